@@ -1,0 +1,43 @@
+#include "log/log_file.h"
+
+#include "translit/cp1251.h"
+
+#include <sys/stat.h>
+
+namespace vex {
+
+namespace {
+#ifdef _WIN32
+constexpr std::string_view LineEnd = "\r\n";
+#else
+constexpr std::string_view LineEnd = "\n";
+#endif
+} // namespace
+
+bool LogFile::open(const std::string& path, std::int64_t maxSize, bool rewrite) {
+  close();
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  const bool fresh = !exists || rewrite || static_cast<std::int64_t>(st.st_size) > maxSize;
+  m_file = std::fopen(path.c_str(), fresh ? "wb" : "ab");
+  return m_file != nullptr;
+}
+
+void LogFile::writeLine(std::string_view text) {
+  if (!m_file) return;
+  const std::string native = toNativeText(text);
+  std::fwrite(native.data(), 1, native.size(), m_file);
+  std::fwrite(LineEnd.data(), 1, LineEnd.size(), m_file);
+  std::fflush(m_file);
+}
+
+void LogFile::flush() {
+  if (m_file) std::fflush(m_file);
+}
+
+void LogFile::close() {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+} // namespace vex

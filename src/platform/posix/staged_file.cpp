@@ -1,0 +1,80 @@
+#include "platform/staged_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vex::platform {
+namespace {
+
+// The mode a newly created file gets from this process, read without changing the umask
+// (setting it to read it back would race with other threads).
+mode_t newFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+      std::fclose(status);
+    }
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+} // namespace
+
+StagedFile::~StagedFile() {
+  const int saved = errno; // callers read errno after a failure that led here
+  if (m_fd >= 0) ::close(m_fd);
+  if (!m_committed && !m_staged.empty()) ::unlink(m_staged.c_str());
+  errno = saved;
+}
+
+bool StagedFile::create() {
+  const auto slash = m_target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
+  std::string pattern = folder + "/." + name + ".vexbase-XXXXXX";
+  m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (m_fd < 0) return false;
+  m_staged = pattern;
+  // mkostemp makes the file private; a base must stay readable by the anti-virus.
+  return ::fchmod(m_fd, newFileMode()) == 0;
+}
+
+bool StagedFile::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(m_fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool StagedFile::copyStampsFrom(const std::string& source) {
+  struct stat st {};
+  if (::stat(source.c_str(), &st) != 0) return false;
+  const timespec times[2] = {st.st_atim, st.st_mtim};
+  return ::fchmod(m_fd, st.st_mode & 07777) == 0 && ::futimens(m_fd, times) == 0;
+}
+
+bool StagedFile::commit() {
+  if (::fsync(m_fd) != 0) return false;
+  const int fd = m_fd;
+  m_fd = -1;
+  if (::close(fd) != 0) return false;
+  if (::rename(m_staged.c_str(), m_target.c_str()) != 0) return false;
+  m_committed = true;
+  return true;
+}
+
+} // namespace vex::platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vex::platform {
+
+// The new content of a file, written to a hidden sibling and put in the file's place in one
+// step. A reader never sees a half-written file, and a write that fails leaves the old file
+// as it was. The sibling is removed unless committed.
+class StagedFile {
+public:
+  explicit StagedFile(std::string target) : m_target(std::move(target)) {}
+  ~StagedFile();
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
+  // Creates the sibling in the target's folder; false (errno set) when the folder does not
+  // let us write.
+  bool create();
+  // Writes all bytes; false (errno set) on a write error such as a full disk.
+  bool write(const char* data, std::size_t size);
+  // Gives the new file the permissions and time stamps of another file.
+  bool copyStampsFrom(const std::string& source);
+  // Flushes to disk and renames over the target; false (errno set) when it cannot.
+  bool commit();
+
+  const std::string& target() const { return m_target; }
+  const std::string& stagedPath() const { return m_staged; }
+
+private:
+  std::string m_target;
+  std::string m_staged;
+  int m_fd = -1;
+  bool m_committed = false;
+};
+
+} // namespace vex::platform

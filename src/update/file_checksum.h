@@ -1,0 +1,30 @@
+#pragma once
+
+#include "log/event_log.h"
+#include "translit/dialogs.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vex {
+
+// CRC-32 of whole files. Every CRC the program compares goes through LogFileCRC32, so each
+// comparison leaves its figures in the log.
+class FileChecksum {
+public:
+  FileChecksum(EventLog& log, const Dialogs& dialogs) : m_log(log), m_dialogs(dialogs) {}
+
+  // 0 for a missing file, silently. A file that cannot be read shows an error box and gives
+  // the CRC of what was read before the failure.
+  std::uint32_t FileCRC32(const std::string& path) const;
+  // FileCRC32 plus the line "CRC32: path=value". shownPath names the file in that line
+  // when the bytes are read from elsewhere (a copy not yet in its place).
+  std::uint32_t LogFileCRC32(const std::string& path) const { return LogFileCRC32(path, path); }
+  std::uint32_t LogFileCRC32(const std::string& path, const std::string& shownPath) const;
+
+private:
+  EventLog& m_log;
+  const Dialogs& m_dialogs;
+};
+
+} // namespace vex

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "log/event_log.h"
+#include "update/file_checksum.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vex {
+
+namespace platform {
+class StagedFile;
+}
+
+// Copy settings, read once at start-up.
+struct CopyOptions {
+  bool altCopy = false;              // "useintcopy": copy through AltCopyFile
+  bool paranoid = false;             // "paranoidcopy": AltCopyFile compares CRCs
+  std::size_t bufferSize = 64 * 1024; // "altcopybufsize" in bytes
+};
+
+// The buffer size of the "copybuf" text (kilobytes): a text that is not a positive whole
+// number counts as 64.
+std::size_t copyBufferBytes(std::string_view kilobytesText);
+
+// The program's one copy routine for single files. A replaced file is written beside the
+// target and renamed over it, so a copy that fails half-way never leaves a truncated base.
+class FileCopier {
+public:
+  FileCopier(EventLog& log, const FileChecksum& checksum, CopyOptions options)
+      : m_log(log), m_checksum(checksum), m_options(options) {}
+
+  // Quiet only softens how failures are logged. An identical target (same size and CRC)
+  // is left as it is. Raises FileError when an existing target is compared with a source
+  // that cannot be opened.
+  bool CopyFileAdv(const std::string& source, const std::string& target, bool quiet) const;
+  // The buffered copy; with the paranoid option it succeeds only when the CRCs agree.
+  bool AltCopyFile(const std::string& source, const std::string& target) const;
+
+  const CopyOptions& options() const { return m_options; }
+
+private:
+  bool smartCopyIdentical(const std::string& source, const std::string& target) const;
+  bool systemCopyInto(const std::string& source, platform::StagedFile& staged) const;
+  bool altCopyInto(const std::string& source, platform::StagedFile& staged) const;
+
+  EventLog& m_log;
+  const FileChecksum& m_checksum;
+  CopyOptions m_options;
+};
+
+} // namespace vex

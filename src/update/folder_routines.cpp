@@ -1,0 +1,83 @@
+#include "update/folder_routines.h"
+
+#include "platform/file_attributes.h"
+#include "platform/paths.h"
+#include "update/file_info.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace vex {
+
+bool FolderRoutines::DeleteFileLogged(const std::string& file) const {
+  const std::string quoted = "\"" + file + "\".";
+  if (!entryExists(file)) {
+    m_log.WriteLog("Файл не будет удален, т.к. он уже не существует " + quoted, kind::NoError, 1);
+    return true;
+  }
+  if (!platform::clearReadOnly(file)) {
+    m_log.WriteLog("Невозможно подготовить для удаления файл " + quoted, kind::Error, 3);
+    return false;
+  }
+  m_log.WriteLog("Файл подготовлен для удаления " + quoted, kind::NoError, 0);
+  if (std::remove(file.c_str()) != 0) {
+    m_log.WriteLog("Невозможно удалить файл " + quoted, kind::Error, 3);
+    return false;
+  }
+  m_log.WriteLog("Файл успешно удален " + quoted, kind::NoError, 0);
+  return true;
+}
+
+bool FolderRoutines::TarnKillDir(const std::string& folder) const {
+  const std::string path = platform::withoutTrailingDelimiter(folder);
+  // A read-only folder keeps its entries here, unlike on Windows: open it up first.
+  platform::clearReadOnly(path);
+  std::error_code ec;
+  const bool realFolder = fs::is_directory(fs::symlink_status(path, ec));
+  if (realFolder) {
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string entry = path + platform::PathDelimiter + it->path().filename().string();
+      std::error_code typeError;
+      if (it->is_directory(typeError) && !it->is_symlink(typeError))
+        TarnKillDir(entry);
+      else
+        DeleteFileLogged(entry);
+    }
+    fs::remove(path, ec);
+  }
+  if (!entryExists(path)) {
+    m_log.WriteLog("TarnKillDir: Каталог " + path + " успешно удален.", kind::NoError, 1);
+    return true;
+  }
+  m_log.WriteLog("TarnKillDir: Каталог " + path + " не может быть удален .", kind::Error, 1);
+  return false;
+}
+
+bool FolderRoutines::PrepareFolder(const std::string& folder) const {
+  const std::string path = platform::withoutTrailingDelimiter(folder);
+  if (isFolder(path)) {
+    m_log.WriteLog("Каталог успешно найден: " + path + ".", kind::NoError, 0);
+  } else {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec || !isFolder(path)) {
+      m_log.WriteLog("Невозможно создать каталог: " + path + ".", kind::Error, 3);
+      return false;
+    }
+    m_log.WriteLog("Каталог успешно создан: " + path + ".", kind::NoError, 0);
+  }
+  const std::string probe = path + platform::PathDelimiter + "vexbasetmp.$$$";
+  // Append mode: a leftover probe is never truncated through a link.
+  if (std::FILE* file = std::fopen(probe.c_str(), "ab")) {
+    std::fclose(file);
+    DeleteFileLogged(probe);
+    m_log.WriteLog("Запись возможна: " + probe + ".", kind::NoError, 0);
+    return true;
+  }
+  m_log.WriteLog("Запись невозможна: " + probe + ".", kind::Error, 3);
+  return false;
+}
+
+} // namespace vex

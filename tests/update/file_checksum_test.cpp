@@ -1,0 +1,55 @@
+#include "update/crc32.h"
+#include "update/file_checksum.h"
+
+#include "support/engine_fixture.h"
+
+#include <sys/stat.h>
+
+namespace vex {
+namespace {
+
+class FileChecksumTest : public test::EngineFixture {
+protected:
+  FileChecksum checksum{log, dialogs};
+};
+
+TEST_F(FileChecksumTest, WholeFilesOfManySizes) {
+  for (std::size_t size : {0u, 1u, 32767u, 32768u, 32769u, 100000u}) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 31 + 7);
+    test::writeFile(dir / "base.vdb", content);
+    EXPECT_EQ(checksum.FileCRC32(dir / "base.vdb"), crc32Of(content.data(), content.size()))
+        << size;
+  }
+  test::writeFile(dir / "check", "123456789");
+  EXPECT_EQ(checksum.FileCRC32(dir / "check"), 0xCBF43926u);
+  EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST_F(FileChecksumTest, MissingFileIsZeroWithoutAWord) {
+  EXPECT_EQ(checksum.FileCRC32(dir / "missing.vdb"), 0u);
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(FileChecksumTest, UnreadableFileShowsTheErrorAndThePath) {
+  const std::string path = dir / "locked.vdb";
+  test::writeFile(path, "data");
+  chmod(path.c_str(), 0);
+  test::WithoutPermissionOverride asUser;
+  EXPECT_EQ(checksum.FileCRC32(path), 0u);
+  ASSERT_EQ(ui.messages().size(), 1u);
+  EXPECT_EQ(ui.messages()[0].text, "Ошибка 'Permission denied' при обработке файла '" + path + "'");
+  EXPECT_EQ(ui.messages()[0].kind, InfoKind::Error);
+}
+
+TEST_F(FileChecksumTest, LogFileCRC32WritesOneLine) {
+  test::writeFile(dir / "check", "123456789");
+  EXPECT_EQ(checksum.LogFileCRC32(dir / "check"), 0xCBF43926u);
+  ASSERT_EQ(loggedLines().size(), 1u);
+  EXPECT_EQ(loggedLines()[0],
+            (test::RecordingUiPort::LogLine{"CRC32: " + (dir / "check") + "=3421780262", kind::NoError, 0}));
+}
+
+} // namespace
+} // namespace vex
