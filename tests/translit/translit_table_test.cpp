@@ -64,6 +64,13 @@ TEST(TranslitTable, LoadPrefersTheFileBesideTheProgram) {
   EXPECT_EQ(table.apply("Щ"), "") << "the built-in table is not used when the file exists";
 }
 
+TEST(TranslitTable, ShippedFileMatchesTheBuiltInTable) {
+  const auto shipped = LoadTranslitTable(VEXBASE_DATA);
+  const auto builtIn = TranslitTable::builtIn();
+  for (int code = TranslitTable::FirstCode; code < TranslitTable::FirstCode + TranslitTable::Size; ++code)
+    EXPECT_EQ(shipped.entry(code), builtIn.entry(code)) << code;
+}
+
 TEST(Transliteration, ModeDecidesWhetherTranslitChangesText) {
   Transliteration translit;
   EXPECT_EQ(translit.Translit("Отчет"), "Отчет");

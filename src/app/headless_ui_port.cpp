@@ -1,0 +1,95 @@
+#include "app/headless_ui_port.h"
+
+#include "core/build_info.h"
+
+#include <initializer_list>
+
+namespace vex {
+
+namespace {
+
+constexpr vex::Button AllButtons[] = {vex::Button::Ok, vex::Button::Cancel, vex::Button::Ignore,
+                                      vex::Button::Yes, vex::Button::No};
+
+const char* buttonName(vex::Button b) {
+  switch (b) {
+  case vex::Button::Ok: return "OK";
+  case vex::Button::Cancel: return "Cancel";
+  case vex::Button::Ignore: return "Ignore";
+  case vex::Button::Yes: return "Yes";
+  case vex::Button::No: return "No";
+  }
+  return "?";
+}
+
+// With no one to ask, the answer that changes the least: decline first, then back out.
+vex::Button unattendedAnswer(vex::ButtonSet set) {
+  for (vex::Button b : {vex::Button::No, vex::Button::Cancel, vex::Button::Ignore})
+    if (set.has(b))
+      return b;
+  for (vex::Button b : AllButtons)
+    if (set.has(b))
+      return b;
+  return vex::Button::Ok;
+}
+
+const char* kindWord(vex::InfoKind kind) {
+  switch (kind) {
+  case vex::InfoKind::Warning: return "warning";
+  case vex::InfoKind::Error: return "error";
+  case vex::InfoKind::Information: break;
+  }
+  return "information";
+}
+
+} // namespace
+
+HeadlessUiPort::HeadlessUiPort(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+void HeadlessUiPort::log(const std::string& text, vex::LogKind, vex::LogLevel) {
+  std::lock_guard lock(m_mutex);
+  // Flushed at once so a log piped to a file or a pager keeps up with the work.
+  m_out << text << std::endl;
+}
+
+void HeadlessUiPort::status(int, const std::string&) {}
+void HeadlessUiPort::progressBegin(std::int64_t) {}
+void HeadlessUiPort::progress(std::int64_t) {}
+void HeadlessUiPort::progressEnd() {}
+void HeadlessUiPort::speak(const std::string&) {}
+
+int HeadlessUiPort::ask(const std::string& text, vex::ButtonSet buttons) {
+  const vex::Button chosen = unattendedAnswer(buttons);
+  std::lock_guard lock(m_mutex);
+  m_err << vex::build::MessageCaption << ": question: " << text << " [";
+  const char* separator = "";
+  for (vex::Button b : AllButtons) {
+    if (buttons.has(b)) {
+      m_err << separator << buttonName(b);
+      separator = "/";
+    }
+  }
+  m_err << "]\n" << vex::build::MessageCaption << ": answered " << buttonName(chosen) << std::endl;
+  return vex::answerCode(chosen);
+}
+
+void HeadlessUiPort::info(const std::string& text, vex::InfoKind kind) {
+  std::lock_guard lock(m_mutex);
+  m_err << vex::build::MessageCaption << ": " << kindWord(kind) << ": " << text << std::endl;
+}
+
+std::string HeadlessUiPort::input(const std::string& caption, const std::string& prompt,
+                                  const std::string& defaultText) {
+  std::lock_guard lock(m_mutex);
+  m_err << vex::build::MessageCaption << ": " << caption << ": " << prompt << '\n'
+       << vex::build::MessageCaption << ": using the default \"" << defaultText << '"'
+       << std::endl;
+  return defaultText;
+}
+
+void HeadlessUiPort::notify(const std::string& text) {
+  std::lock_guard lock(m_mutex);
+  m_err << vex::build::MessageCaption << ": " << text << std::endl;
+}
+
+} // namespace vex
