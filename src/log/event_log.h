@@ -3,6 +3,7 @@
 #include "core/ui_port.h"
 #include "log/log_file.h"
 #include "log/log_kinds.h"
+#include "log/session_header.h"
 #include "translit/translit_table.h"
 
 #include <cstdint>
@@ -30,7 +31,8 @@ public:
   using HeaderSource = std::function<std::vector<std::string>()>;
 
   // The header source is asked once, just before the first line reaches the file.
-  EventLog(UiPort& ui, const Transliteration& translit, HeaderSource header);
+  EventLog(UiPort& ui, const Transliteration& translit,
+           HeaderSource header = currentSessionHeader);
 
   void WriteLog(std::string_view text, LogKind kind, LogLevel level);
 

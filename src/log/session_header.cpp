@@ -80,4 +80,6 @@ std::vector<std::string> sessionHeaderLines(const SystemFacts& f) {
   };
 }
 
+std::vector<std::string> currentSessionHeader() { return sessionHeaderLines(currentSystemFacts()); }
+
 } // namespace vex

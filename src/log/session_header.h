@@ -33,5 +33,7 @@ std::string startedByLine(const SystemFacts& facts);
 
 // The block written to the report file before a run's first line.
 std::vector<std::string> sessionHeaderLines(const SystemFacts& facts);
+// The header of this computer, now.
+std::vector<std::string> currentSessionHeader();
 
 } // namespace vex

@@ -154,6 +154,19 @@ TEST_F(EventLogTest, ReopenAppendsOrStartsAfreshBySizeAndRewrite) {
   }
 }
 
+TEST_F(EventLogTest, TheRealHeaderDescribesThisComputer) {
+  EventLog real{ui, translit};
+  ASSERT_TRUE(real.OpenLogFile({true, path, 2097152, false}));
+  real.WriteLog("Старт", kind::Event, 2);
+  real.closeFile();
+  const auto written = lines(readFile(path));
+  ASSERT_EQ(written.size(), 14u);
+  EXPECT_EQ(written[0], "--- Новый сеанс ---");
+  EXPECT_EQ(written[2], "Информация о сборке: 30.11.2006, 23:07:07.");
+  EXPECT_TRUE(written[12].starts_with("Запущен пользователем "));
+  EXPECT_EQ(written[13], "Старт");
+}
+
 TEST_F(EventLogTest, MissingFileIsCreated) {
   openFile();
   log.WriteLog("x", kind::Error, 3);
