@@ -22,6 +22,8 @@ public:
   bool write(const char* data, std::size_t size);
   // Gives the new file the permissions and time stamps of another file.
   bool copyStampsFrom(const std::string& source);
+  // Sets the new file's permission bits, e.g. 0600 for a file that holds passwords.
+  bool setMode(unsigned mode);
   // Flushes to disk and renames over the target; false (errno set) when it cannot.
   bool commit();
 

@@ -2,9 +2,7 @@
 
 #include "platform/paths.h"
 #include "translit/cp1251.h"
-
-#include <fstream>
-#include <sstream>
+#include "translit/text_file.h"
 
 namespace vex {
 namespace {
@@ -61,11 +59,8 @@ std::string TranslitTable::apply(std::string_view utf8) const {
 }
 
 TranslitTable LoadTranslitTable(const std::string& programDir) {
-  std::ifstream file(platform::withTrailingDelimiter(programDir) + "rlat.tab", std::ios::binary);
-  if (!file) return TranslitTable::builtIn();
-  std::ostringstream content;
-  content << file.rdbuf();
-  return TranslitTable::fromFileText(decodeText(content.str()));
+  const auto text = readTextFile(platform::withTrailingDelimiter(programDir) + "rlat.tab");
+  return text ? TranslitTable::fromFileText(*text) : TranslitTable::builtIn();
 }
 
 } // namespace vex

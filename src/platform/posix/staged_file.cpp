@@ -67,6 +67,10 @@ bool StagedFile::copyStampsFrom(const std::string& source) {
   return ::fchmod(m_fd, st.st_mode & 07777) == 0 && ::futimens(m_fd, times) == 0;
 }
 
+bool StagedFile::setMode(unsigned mode) {
+  return ::fchmod(m_fd, static_cast<mode_t>(mode & 07777)) == 0;
+}
+
 bool StagedFile::commit() {
   if (::fsync(m_fd) != 0) return false;
   const int fd = m_fd;

@@ -1,0 +1,97 @@
+#include "settings/settings.h"
+
+#include <stdexcept>
+
+namespace vex {
+namespace {
+
+// "name.ext" with its extension replaced (or added when it has none).
+std::string withExtension(const std::string& path, const std::string& extension) {
+  const auto slash = path.find_last_of("/\\");
+  const auto dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? path.substr(0, dot) : path) + extension;
+}
+
+} // namespace
+
+Settings::Settings(std::vector<ControlSpec> inventory) : m_controls(std::move(inventory)) {
+  m_states.reserve(m_controls.size());
+  for (std::size_t i = 0; i < m_controls.size(); ++i) {
+    m_index.emplace(m_controls[i].name, i);
+    m_states.push_back(m_controls[i].initial);
+  }
+}
+
+bool Settings::has(std::string_view name) const { return m_index.contains(std::string(name)); }
+
+ControlKind Settings::kind(std::string_view name) const {
+  const auto it = m_index.find(std::string(name));
+  if (it == m_index.end()) throw std::out_of_range("no control named '" + std::string(name) + "'");
+  return m_controls[it->second].kind;
+}
+
+const ControlState& Settings::state(std::string_view name) const {
+  const auto it = m_index.find(std::string(name));
+  if (it == m_index.end()) throw std::out_of_range("no control named '" + std::string(name) + "'");
+  return m_states[it->second];
+}
+
+ControlState& Settings::mutableState(std::string_view name) {
+  return const_cast<ControlState&>(state(name));
+}
+
+void Settings::changed(const std::string& name) {
+  if (m_listener) m_listener(name);
+}
+
+void Settings::setChecked(std::string_view name, bool checked) {
+  ControlState& s = mutableState(name);
+  if (s.checked == checked) return;
+  s.checked = checked;
+  const std::string key(name);
+  changed(key);
+  applyClickRules(key);
+}
+
+void Settings::setText(std::string_view name, std::string text) {
+  ControlState& s = mutableState(name);
+  if (s.text == text) return;
+  s.text = std::move(text);
+  changed(std::string(name));
+}
+
+void Settings::setItems(std::string_view name, std::vector<std::string> items) {
+  ControlState& s = mutableState(name);
+  if (s.items == items) return;
+  s.items = std::move(items);
+  changed(std::string(name));
+}
+
+void Settings::setItemIndex(std::string_view name, int index) {
+  ControlState& s = mutableState(name);
+  if (s.itemIndex == index) return;
+  s.itemIndex = index;
+  changed(std::string(name));
+}
+
+void Settings::setTime(std::string_view name, TimeOfDay time) {
+  ControlState& s = mutableState(name);
+  if (s.time == time) return;
+  s.time = time;
+  changed(std::string(name));
+}
+
+// What a click on these boxes does to other values (enabling aside).
+void Settings::applyClickRules(const std::string& name) {
+  if (name == "useupdcrc") {
+    setChecked("allcheck", false);
+  } else if (name == "_uselochttp") {
+    if (checked("_uselochttp")) setChecked("_http", true); // the server serves the catalog
+  } else if (name == "zsfx") {
+    if (!text("zipfile").empty())
+      setText("zipfile", withExtension(text("zipfile"), checked("zsfx") ? ".exe" : ".zip"));
+  }
+}
+
+} // namespace vex

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "settings/control.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vex {
+
+// The state of every input control of the window, by control name: what the window shows
+// and what the settings, export and import files hold. The window binds its widgets to it
+// by object name; operations take a copy when they start.
+//
+// A few boxes change other values when their state changes (as a click would); Settings
+// applies those rules itself, so a loaded file gives the same values as clicking. Which
+// controls are enabled is the window's business.
+class Settings {
+public:
+  explicit Settings(std::vector<ControlSpec> inventory);
+
+  bool has(std::string_view name) const;
+  // The control's kind; asking for a control the window does not have is a programming
+  // error and raises std::out_of_range naming it.
+  ControlKind kind(std::string_view name) const;
+  const ControlState& state(std::string_view name) const;
+  const std::vector<ControlSpec>& controls() const { return m_controls; }
+
+  bool checked(std::string_view name) const { return state(name).checked; }
+  const std::string& text(std::string_view name) const { return state(name).text; }
+  const std::vector<std::string>& items(std::string_view name) const { return state(name).items; }
+  int itemIndex(std::string_view name) const { return state(name).itemIndex; }
+  TimeOfDay time(std::string_view name) const { return state(name).time; }
+
+  void setChecked(std::string_view name, bool checked);
+  void setText(std::string_view name, std::string text);
+  void setItems(std::string_view name, std::vector<std::string> items);
+  void setItemIndex(std::string_view name, int index);
+  void setTime(std::string_view name, TimeOfDay time);
+
+  // Called with the name of every control whose state changed, rules included.
+  using Listener = std::function<void(const std::string& name)>;
+  void setListener(Listener listener) { m_listener = std::move(listener); }
+
+private:
+  ControlState& mutableState(std::string_view name);
+  void changed(const std::string& name);
+  void applyClickRules(const std::string& name);
+
+  std::vector<ControlSpec> m_controls;
+  std::unordered_map<std::string, std::size_t> m_index;
+  std::vector<ControlState> m_states;
+  Listener m_listener;
+};
+
+} // namespace vex

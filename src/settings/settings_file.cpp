@@ -1,0 +1,153 @@
+#include "settings/settings_file.h"
+
+#include "platform/paths.h"
+#include "settings/comma_text.h"
+#include "settings/date_time_text.h"
+#include "translit/cp1251.h"
+#include "translit/text_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vex {
+namespace {
+
+std::optional<long long> wholeNumber(std::string_view text) {
+  long long value = 0;
+  if (!IniFile::parseWholeNumber(text, value)) return std::nullopt;
+  return value;
+}
+
+std::optional<TimeOfDay> timeOfDay(std::string_view text) {
+  const auto parsed = parseTimeOfDay(text);
+  if (!parsed) return std::nullopt;
+  return TimeOfDay{(*parsed)[0], (*parsed)[1], (*parsed)[2]};
+}
+
+// Puts a value in the file's form into the control; false when it is not of the key's type.
+bool putValue(const KeySpec& spec, const std::string& raw, Settings& settings) {
+  switch (spec.field) {
+  case Field::Checked: {
+    const auto n = wholeNumber(raw);
+    if (!n) return false;
+    settings.setChecked(spec.control, *n != 0);
+    return true;
+  }
+  case Field::ItemIndex: {
+    const auto n = wholeNumber(raw);
+    if (!n) return false;
+    settings.setItemIndex(spec.control, static_cast<int>(*n));
+    return true;
+  }
+  case Field::Text:
+    if (spec.type == ValueType::Integer) {
+      const auto n = wholeNumber(raw);
+      if (!n) return false;
+      settings.setText(spec.control, std::to_string(*n));
+    } else {
+      settings.setText(spec.control,
+                       spec.trailingDelimiter ? platform::withTrailingDelimiter(raw) : raw);
+    }
+    return true;
+  case Field::Items: {
+    std::vector<std::string> items = fromCommaText(raw);
+    if (spec.endMarker && !items.empty()) items.pop_back();
+    settings.setItems(spec.control, std::move(items));
+    return true;
+  }
+  case Field::Time: {
+    const auto t = timeOfDay(raw);
+    if (!t) return false;
+    settings.setTime(spec.control, *t);
+    return true;
+  }
+  }
+  return false;
+}
+
+void readKey(const KeySpec& spec, const IniFile& ini, Settings& settings, LoadContext& context) {
+  const ReadDecision decision = spec.when ? spec.when(context, settings) : ReadDecision::Read;
+  if (decision != ReadDecision::Leave) {
+    const auto stored = decision == ReadDecision::Read ? ini.read(MainSection, spec.key) : std::nullopt;
+    if (!stored || !putValue(spec, *stored, settings))
+      putValue(spec, spec.defaultText(context, settings), settings);
+  }
+  if (spec.afterRead) spec.afterRead(context, settings);
+}
+
+void readKeys(const IniFile& ini, Settings& settings, LoadContext& context, bool late) {
+  for (const KeySpec& spec : keyTable())
+    if (spec.readAfterLog == late) readKey(spec, ini, settings, context);
+}
+
+std::string fileValue(const KeySpec& spec, const Settings& settings) {
+  switch (spec.field) {
+  case Field::Checked: return settings.checked(spec.control) ? "1" : "0";
+  case Field::ItemIndex: return std::to_string(settings.itemIndex(spec.control));
+  case Field::Text: {
+    const std::string& text = settings.text(spec.control);
+    if (spec.type == ValueType::Integer) {
+      const auto n = wholeNumber(text);
+      return n ? std::to_string(*n) : spec.defaultText(LoadContext{}, settings);
+    }
+    return spec.trailingDelimiter ? platform::withTrailingDelimiter(text) : text;
+  }
+  case Field::Items: {
+    std::vector<std::string> items = settings.items(spec.control);
+    if (spec.endMarker) items.push_back(EndMarker);
+    return toCommaText(items);
+  }
+  case Field::Time: {
+    const TimeOfDay t = settings.time(spec.control);
+    return formatTimeOfDay(t.hour, t.minute, t.second);
+  }
+  }
+  return {};
+}
+
+void writeOrRaise(const std::string& path, const std::string& text) {
+  if (!writeTextFile(path, text)) throw SettingsError("Cannot write the file '" + path + "': " + std::strerror(errno));
+}
+
+} // namespace
+
+void LoadSettings(const IniFile& ini, Settings& settings, LoadContext& context) {
+  readKeys(ini, settings, context, false);
+}
+
+void LoadLateSettings(const IniFile& ini, Settings& settings, LoadContext& context) {
+  readKeys(ini, settings, context, true);
+}
+
+void storeSettings(IniFile& ini, const Settings& settings) {
+  ini.eraseSection(MainSection);
+  for (const KeySpec& spec : keyTable()) ini.write(MainSection, spec.key, fileValue(spec, settings));
+}
+
+void loadTimeServers(const std::string& path, Settings& settings) {
+  const auto text = readTextFile(path);
+  if (!text) return;
+  std::vector<std::string> servers = splitLines(*text);
+  std::erase_if(servers, [](const std::string& server) { return server.empty(); });
+  settings.setItems("times", std::move(servers));
+}
+
+void SaveSettings(const Settings& settings, const std::string& settingsDir) {
+  const std::string dir = platform::withTrailingDelimiter(settingsDir);
+  std::vector<std::string> servers = settings.items("times");
+  std::stable_sort(servers.begin(), servers.end(), [](const std::string& a, const std::string& b) {
+    return lowerCp1251Letters(a) < lowerCp1251Letters(b);
+  });
+  std::string serverText;
+  for (const auto& server : servers) serverText += server + "\n";
+  writeOrRaise(dir + TimeServersFileName, serverText);
+
+  const std::string path = dir + SettingsFileName;
+  IniFile ini = IniFile::load(path);
+  storeSettings(ini, settings);
+  if (!ini.save(path, true))
+    throw SettingsError("Cannot write the settings file '" + path + "': " + std::strerror(errno));
+}
+
+} // namespace vex

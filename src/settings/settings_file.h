@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settings/ini_file.h"
+#include "settings/key_table.h"
+#include "settings/settings.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vex {
+
+// Raised when the settings or the time server file cannot be written; the message names
+// the file.
+class SettingsError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* SettingsFileName = "vexbase.ini";
+inline constexpr const char* TimeServersFileName = "time-servers.vexbase";
+
+// Reads section "main" in key order, with the effects that go with each key. The keys that
+// wait for the log file are left to LoadLateSettings.
+void LoadSettings(const IniFile& ini, Settings& settings, LoadContext& context);
+void LoadLateSettings(const IniFile& ini, Settings& settings, LoadContext& context);
+
+// Replaces section "main" of the file by every key of the table; other sections stay.
+void storeSettings(IniFile& ini, const Settings& settings);
+
+// The time server list, one server per line; a missing file leaves the list as it is.
+void loadTimeServers(const std::string& path, Settings& settings);
+
+// Writes the time server list, sorted, and the settings file into the settings folder.
+// Raises SettingsError naming the file that could not be written.
+void SaveSettings(const Settings& settings, const std::string& settingsDir);
+
+} // namespace vex

@@ -1,0 +1,61 @@
+#include "settings/syntax.h"
+
+#include "platform/paths.h"
+#include "settings/ini_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vex {
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void wholeNumberOr(Settings& settings, const char* control, long long fallback) {
+  long long value = 0;
+  if (!IniFile::parseWholeNumber(settings.text(control), value)) value = fallback;
+  settings.setText(control, std::to_string(value));
+}
+
+void folderWithDelimiter(Settings& settings, const char* control) {
+  const std::string folder = trimmed(settings.text(control));
+  settings.setText(control, folder.empty() ? folder : platform::withTrailingDelimiter(folder));
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+} // namespace
+
+std::string normalizedUpdateAddress(std::string address) {
+  address = trimmed(address);
+  std::replace(address.begin(), address.end(), '\\', '/');
+  // An address that already names its scheme, in any letter case, keeps it.
+  if (address.find("http://") == std::string::npos && !startsWithNoCase(address, "http://") &&
+      !startsWithNoCase(address, "https://"))
+    address = "http://" + address;
+  if (!address.empty() && address.back() != '/') address += '/';
+  return address;
+}
+
+void Syntax(Settings& settings) {
+  const std::string catalog = settings.text("ldirpath");
+  settings.setText("ldirpath", catalog.empty() ? std::string(1, platform::PathDelimiter)
+                                               : platform::withTrailingDelimiter(catalog));
+  wholeNumberOr(settings, "socksport", 1080);
+  wholeNumberOr(settings, "_maxlog", 2097152);
+  folderWithDelimiter(settings, "netbase");
+  folderWithDelimiter(settings, "locbase");
+  wholeNumberOr(settings, "_lochttpport", 16555);
+  settings.setText("dir", normalizedUpdateAddress(settings.text("dir")));
+}
+
+} // namespace vex
