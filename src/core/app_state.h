@@ -14,19 +14,4 @@ struct AppState {
   std::atomic<bool> hiddenInTray{false};     // the window is hidden, the tray icon shown
 };
 
-// Marks a long operation for its lifetime and restores the previous value after, as
-// nested operations expect.
-class BusyScope {
-public:
-  explicit BusyScope(AppState& state)
-      : m_state(state), m_previous(state.updateInProgress.exchange(true)) {}
-  ~BusyScope() { m_state.updateInProgress = m_previous; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-  AppState& m_state;
-  bool m_previous;
-};
-
 } // namespace vex
