@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@ struct TimeOfDay {
   int hour = 0;
   int minute = 0;
   int second = 0;
-  auto operator<=>(const TimeOfDay&) const = default;
+  bool operator==(const TimeOfDay&) const = default;
 };
 
 // The state of one control; which fields mean something depends on its kind: a check box

@@ -1,0 +1,58 @@
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace vex {
+namespace {
+
+// Blanks are every control character and the space, as trimming has always taken them.
+std::string trimmed(const std::string& text) {
+  const auto isText = [](unsigned char c) { return c > ' '; };
+  const auto first = std::find_if(text.begin(), text.end(), isText);
+  const auto last = std::find_if(text.rbegin(), text.rend(), isText).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  std::vector<std::string> args;
+  for (const auto& argument : arguments) {
+    if (argument == "--help") line.help = true;
+    else if (argument == "--headless") line.headless = true;
+    else args.push_back(argument);
+  }
+  for (const auto& argument : args) line.commandLine += (line.commandLine.empty() ? "" : " ") + argument;
+  line.go = lower(line.commandLine).find("/go") != std::string::npos;
+  if (args.empty()) return line;
+
+  const std::string& first = args.front();
+  const std::string exact = trimmed(first);
+  const std::string folded = lower(exact);
+  const std::string unTrimmedFolded = lower(first);
+  line.readMe = exact == "-?";
+  line.translit = exact == "-translit";
+  line.russian = exact == "-russian";
+  line.reset = exact == "-reset";
+  line.forum = exact == "-forum";
+  line.site = exact == "-site";
+  line.dorvin = exact == "-dorvin";
+  line.regweb = exact == "-regweb";
+  line.tray = exact == "-tray";
+  line.first = folded == "-first";
+  line.log = folded == "-log";
+  line.time = unTrimmedFolded == "-time";
+  line.autoLan = unTrimmedFolded == "-auto";
+  line.autoHttp = unTrimmedFolded == "-autohttp";
+  return line;
+}
+
+} // namespace vex

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vex {
+
+// What the command line asks for. Only the first argument is examined, each switch with
+// its own comparison (trimmed, lower-cased or exact), except "/go", which may stand
+// anywhere. "--help" and "--headless" are this build's own and are taken out before.
+struct CommandLine {
+  std::string commandLine; // all arguments, for the "/go" test
+  bool help = false;
+  bool headless = false;
+  bool readMe = false;   // "-?"
+  bool translit = false; // "-translit"
+  bool russian = false;  // "-russian"
+  bool reset = false;    // "-reset"
+  bool forum = false;    // "-forum"
+  bool site = false;     // "-site"
+  bool dorvin = false;   // "-dorvin"
+  bool regweb = false;   // "-regweb"
+  bool tray = false;     // "-tray"
+  bool first = false;    // "-first"
+  bool log = false;      // "-log"
+  bool time = false;     // "-time"
+  bool autoLan = false;  // "-auto"
+  bool autoHttp = false; // "-autohttp"
+  bool go = false;       // "/go"
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+} // namespace vex

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/headless_ui_port.h"
+#include "app/qt_ui_port.h"
+#include "core/app_state.h"
+#include "log/event_log.h"
+#include "platform/registry_store.h"
+#include "settings/settings.h"
+#include "settings/settings_folder.h"
+#include "translit/dialogs.h"
+#include "translit/translit_table.h"
+#include "update/file_checksum.h"
+#include "update/file_copier.h"
+#include "update/folder_routines.h"
+
+#include <optional>
+#include <string>
+
+namespace vex {
+
+// Everything the window drives, built once per process after the application object. With
+// no display every question takes its cautious answer and the log goes to standard output.
+class Engine {
+public:
+  struct Folders {
+    std::string programDir; // with trailing delimiter
+    std::string winDir;     // with trailing delimiter
+    std::string registryDir;
+    std::string userName;
+  };
+  static Folders systemFolders();
+
+  Engine(bool headless, Folders folders);
+
+  const Folders& folders() const { return m_folders; }
+  bool headless() const { return m_headless; }
+  // The folder of the settings file, as `winini` decides it now.
+  std::string settingsDir() const;
+  // The copy routine with the options read at start-up.
+  const FileCopier& copier() const { return *m_copier; }
+  void fixCopyOptions(const CopyOptions& options);
+
+  AppState state;
+  Transliteration translit;
+  QtUiPort qtPort;
+  HeadlessUiPort headlessPort;
+  UiPort& ui;
+  EventLog log;
+  Dialogs dialogs;
+  FolderRoutines folderRoutines;
+  FileChecksum checksum;
+  platform::RegistryStore registry;
+  SettingsFolder settingsFolder;
+  Settings settings;
+
+private:
+  Folders m_folders;
+  bool m_headless;
+  std::optional<FileCopier> m_copier;
+};
+
+} // namespace vex

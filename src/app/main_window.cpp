@@ -1,0 +1,267 @@
+#include "app/main_window.h"
+
+#include "app/enabling_rules.h"
+#include "app/list_editors.h"
+#include "app/log_pane.h"
+#include "app/notification_popup.h"
+#include "app/page_builder.h"
+#include "app/page_table.h"
+#include "app/settings_binder.h"
+#include "app/tray_agent.h"
+#include "core/build_info.h"
+#include "settings/startup_values.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace vex {
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+const CrossLink* crossLinkNamed(const QString& name) {
+  for (const CrossLink& link : CrossLinks)
+    if (name == link.name) return &link;
+  return nullptr;
+}
+
+// Edits and lists show by their background whether they can be used.
+void paintEnabled(QWidget* widget, bool enabled) {
+  if (!qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget) &&
+      !widget->inherits("QListWidget"))
+    return;
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, enabled ? widget->style()->standardPalette().color(QPalette::Base)
+                                           : widget->style()->standardPalette().color(QPalette::Button));
+  widget->setPalette(palette);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
+    : m_engine(engine), m_commandLine(std::move(commandLine)) {
+  setObjectName("TVexbase");
+  setWindowTitle(QStringLiteral("%1 %2").arg(build::ApplicationTitle, build::ShortBuildStamp));
+  buildFrame();
+  PageBuilder::build(m_pages, m_engine.settings.controls());
+  buildPageExtras();
+  m_binder = new SettingsBinder(this, m_engine.settings, [this] { applyEnabling(); });
+  m_tray = std::make_unique<TrayAgent>(
+      this, m_pages, m_engine.state, [this] { return m_engine.settings.checked("firstz"); },
+      [this](const std::string& line) { m_engine.log.WriteLog(line, kind::Misc, 2); });
+  connectEngine();
+  m_binder->showAll();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildFrame() {
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  m_gobox = new QComboBox;
+  m_gobox->setObjectName("gobox");
+  m_gobox->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(m_gobox);
+  m_pages = new QTabWidget;
+  m_pages->setObjectName("pc");
+  m_pages->setUsesScrollButtons(true);
+  layout->addWidget(m_pages, 1);
+  setCentralWidget(central);
+
+  m_gomenu = new QMenu(this);
+  m_gomenu->setObjectName("gomenu");
+  statusBar()->setObjectName("Status");
+  statusBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  const int widths[2] = {210, 200};
+  for (int panel = 0; panel < 2; ++panel) {
+    m_statusPanels[panel] = new QLabel;
+    m_statusPanels[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+    m_statusPanels[panel]->setMinimumWidth(widths[panel]);
+    statusBar()->addWidget(m_statusPanels[panel]);
+  }
+  m_progress = new QProgressBar;
+  m_progress->setObjectName("ProgressBar");
+  m_progress->hide();
+  statusBar()->addPermanentWidget(m_progress);
+  for (QWidget* owner : {static_cast<QWidget*>(m_gobox), static_cast<QWidget*>(statusBar())})
+    connect(owner, &QWidget::customContextMenuRequested, this,
+            [this, owner](const QPoint& at) { m_gomenu->popup(owner->mapToGlobal(at)); });
+
+  connect(m_pages, &QTabWidget::currentChanged, this, [this] { pcChange(); });
+  connect(m_gobox, &QComboBox::activated, this, [this](int index) { showPageFromNavigator(index); });
+  m_notice = new NotificationPopup;
+  connect(m_notice, &NotificationPopup::clicked, this, [this] {
+    if (m_engine.state.hiddenInTray) m_tray->restoreFromTray();
+  });
+}
+
+void MainWindow::buildPageExtras() {
+  // Page 0: the log pane and the buttons that lead to the update pages.
+  auto* form = PageBuilder::pageForm(m_pages, page::Update);
+  m_logPane = new LogPane;
+  m_logPane->setMinimumHeight(260);
+  form->insertRow(0, m_logPane);
+  auto* jumps = new QWidget;
+  auto* jumpRow = new QHBoxLayout(jumps);
+  jumpRow->setContentsMargins(0, 0, 0, 0);
+  for (const CrossLink& link : CrossLinks) {
+    if (link.onPage != page::Update) continue;
+    auto* button = new QPushButton(QString::fromUtf8(link.caption));
+    button->setObjectName(link.name);
+    button->setToolTip(QString::fromUtf8(Pages[link.showsPage].caption));
+    connect(button, &QPushButton::clicked, this, [this, to = link.showsPage] { jumpToPage(to); });
+    jumpRow->addWidget(button);
+  }
+  jumpRow->addStretch();
+  form->addRow(jumps);
+
+  // The cross-link labels of every page.
+  for (QLabel* label : findChildren<QLabel*>())
+    if (crossLinkNamed(label->objectName())) label->installEventFilter(this);
+
+  // List settings: their add and delete buttons.
+  for (const ListEditor& editor : listEditors()) {
+    if (auto* add = findChild<QPushButton*>(editor.addButton))
+      connect(add, &QPushButton::clicked, this, [this, &editor] {
+        const std::string typed = m_engine.dialogs.AskInput(editor.caption, editor.prompt, "");
+        m_engine.settings.setItems(editor.list,
+                                   withAddedEntry(editor, m_engine.settings.items(editor.list), typed));
+      });
+    if (auto* remove = findChild<QPushButton*>(editor.deleteButton))
+      connect(remove, &QPushButton::clicked, this, [this, &editor] {
+        auto* combo = findChild<QComboBox*>(editor.list);
+        auto items = m_engine.settings.items(editor.list);
+        const int selected = combo ? combo->currentIndex() : -1;
+        if (selected < 0 || selected >= static_cast<int>(items.size())) return;
+        items.erase(items.begin() + selected);
+        m_engine.settings.setItems(editor.list, std::move(items));
+      });
+  }
+
+  // Program page: export, import and the copy check.
+  connect(PageBuilder::addButton(m_pages, 20, "Button3", "Сохранить настройки"), &QPushButton::clicked,
+          this, &MainWindow::exportSettings);
+  connect(PageBuilder::addButton(m_pages, 20, "Button6", "Загрузить настройки"), &QPushButton::clicked,
+          this, &MainWindow::importSettings);
+  connect(PageBuilder::addButton(m_pages, 20, "altchk", "Проверка"), &QPushButton::clicked, this,
+          &MainWindow::checkAltCopy);
+  // Report page: choose the log file, view it.
+  connect(PageBuilder::addButton(m_pages, 29, "logp", "Найти..."), &QPushButton::clicked, this,
+          &MainWindow::chooseLogFile);
+  connect(PageBuilder::addButton(m_pages, 29, "report", "Смотреть отчет"), &QPushButton::clicked,
+          this, &MainWindow::viewReport);
+  // Information page.
+  m_aboutInfo = new QPlainTextEdit;
+  m_aboutInfo->setObjectName("aboutinfo");
+  m_aboutInfo->setReadOnly(true);
+  m_aboutInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  PageBuilder::pageForm(m_pages, page::Information)->addRow(m_aboutInfo);
+}
+
+void MainWindow::connectEngine() {
+  connect(&m_engine.qtPort, &QtUiPort::logLine, this, [this](const QString& line, int kind, int) {
+    m_logPane->appendLogLine(line, kind);
+  });
+  connect(&m_engine.qtPort, &QtUiPort::statusChanged, this, &MainWindow::setStatus);
+  connect(&m_engine.qtPort, &QtUiPort::progressStarted, this, [this](qint64 max) {
+    m_progress->setRange(0, static_cast<int>(std::min<qint64>(max, INT_MAX)));
+    m_progress->setValue(0);
+    m_progress->show();
+  });
+  connect(&m_engine.qtPort, &QtUiPort::progressMoved, this,
+          [this](qint64 at) { m_progress->setValue(static_cast<int>(std::min<qint64>(at, INT_MAX))); });
+  connect(&m_engine.qtPort, &QtUiPort::progressFinished, m_progress, &QWidget::hide);
+  connect(&m_engine.qtPort, &QtUiPort::notified, this, [this](const QString& message) {
+    if (m_engine.settings.checked("coolw")) m_notice->showMessage(message);
+  });
+  m_engine.qtPort.setDialogParent(this);
+}
+
+void MainWindow::setStatus(int panel, const QString& message) {
+  if (panel < 0 || panel > 1) return;
+  m_statusPanels[panel]->setText(text(m_engine.translit.Translit(message.toStdString())));
+}
+
+void MainWindow::buildPageNavigator() {
+  for (int index = 0; index < PageCount; ++index) {
+    const QString caption = QString::fromUtf8(Pages[index].caption);
+    QAction* item = m_gomenu->addAction(
+        QStringLiteral("%1 - %2").arg(index).arg(text(m_engine.translit.Translit(caption.toStdString()))));
+    connect(item, &QAction::triggered, this, [this, index] { showPageFromNavigator(index); });
+    m_gobox->addItem(text(m_engine.translit.Translit(caption.toStdString())));
+  }
+}
+
+void MainWindow::showPageFromNavigator(int index) {
+  jumpToPage(index);
+  pcChange();
+}
+
+void MainWindow::jumpToPage(int index) {
+  const QSignalBlocker quiet(m_pages);
+  m_pages->setCurrentIndex(index);
+}
+
+void MainWindow::pcChange() {
+  const QSignalBlocker quiet(m_gobox);
+  m_gobox->setCurrentIndex(m_pages->currentIndex());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const auto clickIfIdle = [this](const char* button) {
+    if (m_engine.state.updateInProgress) return;
+    if (auto* b = findChild<QAbstractButton*>(button); b && b->isEnabled()) b->click();
+  };
+  switch (event->key()) {
+  case Qt::Key_F1: jumpToPage(page::Information); break;
+  case Qt::Key_F2: clickIfIdle("network"); break;
+  case Qt::Key_F3: clickIfIdle("internet"); break;
+  default: QMainWindow::keyPressEvent(event); return;
+  }
+  event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* label = qobject_cast<QLabel*>(watched);
+  const CrossLink* link = label ? crossLinkNamed(label->objectName()) : nullptr;
+  if (link) {
+    switch (event->type()) {
+    case QEvent::Enter: label->setStyleSheet("color: navy;"); break;
+    case QEvent::Leave: label->setStyleSheet("color: black;"); break;
+    case QEvent::MouseButtonRelease: jumpToPage(link->showsPage); return true;
+    default: break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::applyEnabling() {
+  for (const EnablingRule& rule : enablingRules())
+    for (const std::string& name : rule.controls)
+      if (auto* widget = findChild<QWidget*>(text(name))) {
+        const bool enabled = vex::isEnabled(m_engine.settings, name);
+        widget->setEnabled(enabled);
+        paintEnabled(widget, enabled);
+      }
+  for (const VisibilityRule& rule : visibilityRules())
+    for (const std::string& name : rule.controls)
+      if (auto* widget = findChild<QWidget*>(text(name))) widget->setVisible(vex::isVisible(m_engine.settings, name));
+  if (auto* password = findChild<QLineEdit*>("rempwd"))
+    password->setEchoMode(m_engine.settings.checked("swp") ? QLineEdit::Normal : QLineEdit::Password);
+  m_logPane->setRepaintEachLine(m_engine.settings.checked("updex"));
+  applyHints(this, m_engine.settings.checked("shints"));
+  m_engine.log.setFilters(logFiltersOf(m_engine.settings));
+}
+
+} // namespace vex

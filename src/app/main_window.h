@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/command_line.h"
+#include "app/engine.h"
+#include "platform/launcher.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QTabWidget;
+
+namespace vex {
+
+class LogPane;
+class NotificationPopup;
+class SettingsBinder;
+class TrayAgent;
+
+// The one window of the program: 34 pages of settings around the log pane, the page list
+// box and menu, the status bar, and the tray icon when hidden.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+public:
+  MainWindow(Engine& engine, CommandLine commandLine);
+  ~MainWindow() override;
+
+  // The start-up sequence, run once before the window is first shown: the settings folder,
+  // the settings, the log file, the page navigator and what later steps need.
+  void startUp();
+
+  QTabWidget* pages() const { return m_pages; }
+  // Stand-ins for the file dialogs and the report viewer (tests set them).
+  using FileChooser = std::function<QString(const QString& title, const QString& start,
+                                            const QString& filter, bool save)>;
+  void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+  void setReportViewer(std::function<void(const std::string&)> viewer) { m_reportViewer = std::move(viewer); }
+  TrayAgent& tray() const { return *m_tray; }
+  // Shows a page as a cross-link does: the page list box is not updated.
+  void jumpToPage(int index);
+  void setStatus(int panel, const QString& text);
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildFrame();
+  void buildPageExtras();
+  void buildPageNavigator();
+  void connectEngine();
+  void pcChange();
+  void showPageFromNavigator(int index);
+  void applyEnabling();
+  void writeInformationLines();
+  void viewReport();
+  void chooseLogFile();
+  void exportSettings();
+  void importSettings();
+  void checkAltCopy();
+  void applyStartupValues();
+  bool saveAtExit();
+  QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
+
+  Engine& m_engine;
+  CommandLine m_commandLine;
+  bool m_firstShow = true;
+  QTabWidget* m_pages = nullptr;
+  QComboBox* m_gobox = nullptr;
+  QMenu* m_gomenu = nullptr;
+  QLabel* m_statusPanels[2] = {nullptr, nullptr};
+  QProgressBar* m_progress = nullptr;
+  LogPane* m_logPane = nullptr;
+  QPlainTextEdit* m_aboutInfo = nullptr;
+  NotificationPopup* m_notice = nullptr;
+  std::unique_ptr<TrayAgent> m_tray;
+  SettingsBinder* m_binder = nullptr;
+  FileChooser m_fileChooser;
+  std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
+    platform::openTextFile(path);
+  };
+};
+
+} // namespace vex

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "settings/settings.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace vex {
+
+// Keeps the window's input widgets and the settings in step, by object name: what the user
+// changes goes into the settings, and what the settings change (a load, an import, a rule)
+// shows in the widgets. After every change the window's enabling is applied again, so a
+// loaded window looks as a clicked one would.
+class SettingsBinder : public QObject {
+  Q_OBJECT
+
+public:
+  SettingsBinder(QWidget* root, Settings& settings, std::function<void()> afterChange);
+
+  // Shows every control's state, as after a load.
+  void showAll();
+
+private:
+  void bind(const ControlSpec& spec);
+  void show(const std::string& name);
+
+  QWidget* m_root;
+  Settings& m_settings;
+  std::function<void()> m_afterChange;
+  bool m_showing = false; // widgets being set from the settings: their signals are ours
+};
+
+} // namespace vex

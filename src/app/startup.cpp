@@ -1,0 +1,76 @@
+// The start-up sequence of the window, in its order.
+#include "app/main_window.h"
+
+#include "app/page_table.h"
+#include "app/translit_ui.h"
+#include "core/build_info.h"
+#include "platform/drives.h"
+#include "log/session_header.h"
+#include "settings/load_context.h"
+#include "settings/settings_file.h"
+#include "settings/startup_values.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include <curl/curl.h>
+#include <iostream>
+
+namespace vex {
+
+void MainWindow::startUp() {
+  // The drive list of the anti-virus search: local file systems on fixed disks.
+  std::vector<std::string> drives = platform::fixedDrives();
+  m_engine.settings.setItems("where", drives);
+  m_engine.settings.setItemIndex("where", drives.empty() ? -1 : 0);
+  jumpToPage(page::Update);
+
+  // Where the settings live.
+  const bool storeLocal = m_engine.settingsFolder.decideStoreLocal(m_engine.folderRoutines, m_engine.dialogs);
+  m_engine.settings.setChecked("winini", storeLocal);
+  const std::string settingsDir = m_engine.settingsDir();
+
+  // The settings, with the effects that go with their keys.
+  const std::string iniPath = settingsDir + SettingsFileName;
+  const IniFile ini = IniFile::load(iniPath);
+  loadTimeServers(settingsDir + TimeServersFileName, m_engine.settings);
+  LoadContext context = startupLoadContext(settingsDir, m_engine.folders().programDir,
+                                           m_engine.folders().userName, m_engine.registry);
+  context.forceRussian = m_commandLine.russian;
+  context.translitMode = m_engine.translit.mode() || m_commandLine.translit;
+  LoadSettings(ini, m_engine.settings, context);
+  m_engine.translit.setMode(context.translitMode);
+  if (context.translitMode && !m_commandLine.russian) translitUi(this, m_engine.translit);
+  applyStartupValues();
+
+  m_engine.log.OpenLogFile(logFileSettingsOf(m_engine.settings));
+  LoadLateSettings(ini, m_engine.settings, context);
+  buildPageNavigator();
+  writeInformationLines();
+}
+
+// The values that act until the next start.
+void MainWindow::applyStartupValues() {
+  m_engine.fixCopyOptions(copyOptionsOf(m_engine.settings));
+  if (m_engine.settings.checked("console")) m_engine.log.setConsoleEcho(&std::cout);
+}
+
+void MainWindow::writeInformationLines() {
+  const SystemFacts facts = currentSystemFacts();
+  const std::string rule(44, '-');
+  const std::string lines[] = {
+      rule,
+      runtimeEnvironmentLine(facts),
+      windowsFolderLine(facts),
+      tempFolderLine(facts),
+      startedByLine(facts),
+      rule,
+      std::string("Штамп сборки Vexbase: ") + build::BuildStamp,
+      std::string("Версия библиотеки INDY: ") + curl_version() + ", версия библиотеки Synapse: 37b3",
+  };
+  for (const std::string& line : lines)
+    m_aboutInfo->appendPlainText(QString::fromStdString(m_engine.translit.Translit(line)));
+}
+
+} // namespace vex
