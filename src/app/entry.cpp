@@ -6,6 +6,7 @@
 #include "app/exception_dialog.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "app/termination.h"
 #include "app/tray_agent.h"
 #include "core/build_info.h"
 #include "platform/launcher.h"
@@ -114,6 +115,14 @@ int runProgram(int argc, char** argv) {
   app.setMainWindow(&window);
   QObject::connect(&guard, &SingleInstance::showRequested, &window,
                    [&window] { window.tray().restoreFromTray(); });
+  // The program ends when the window really closes, also while it is hidden in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(&window, &MainWindow::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+  Termination termination;
+  QObject::connect(&termination, &Termination::requested, &window, [&engine, &window] {
+    engine.state.exitRequested = true;
+    window.close();
+  });
   window.startUp();
   if (!headless) window.show();
   return app.exec();

@@ -47,6 +47,10 @@ public:
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
 
+signals:
+  // The window closed for good: the settings are saved and the program may end.
+  void exited();
+
 protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;

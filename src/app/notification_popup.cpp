@@ -34,6 +34,8 @@ NotificationPopup::NotificationPopup(QWidget* parent)
   setObjectName(QStringLiteral("tbn"));
   // A message must not pull the focus away from whatever the user is typing into.
   setAttribute(Qt::WA_ShowWithoutActivating);
+  // A notice still on screen must not keep the program alive once its window has closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setCursor(Qt::PointingHandCursor);
 
   QFont font(QStringLiteral("Sans Serif"), FontPointSize);

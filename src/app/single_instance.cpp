@@ -3,17 +3,13 @@
 #include <QDir>
 #include <QLocalSocket>
 
-#include <unistd.h>
-
 namespace vex {
-namespace {
-
-QString serverName() { return QStringLiteral("vexbase-%1").arg(geteuid()); }
-
-} // namespace
 
 SingleInstance::SingleInstance(const QString& lockFolder, QObject* parent)
     : QObject(parent), m_lockFolder(lockFolder) {}
+
+// The socket lives beside the lock, in the user's private folder.
+QString SingleInstance::serverName() const { return QDir(m_lockFolder).filePath("vexbase.socket"); }
 
 bool SingleInstance::claim() {
   m_lock = std::make_unique<QLockFile>(QDir(m_lockFolder).filePath("vexbase.lock"));

@@ -28,6 +28,8 @@ signals:
   void showRequested();
 
 private:
+  QString serverName() const;
+
   QString m_lockFolder;
   std::unique_ptr<QLockFile> m_lock;
   QLocalServer m_server;

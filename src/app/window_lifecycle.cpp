@@ -30,6 +30,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   m_engine.log.closeFile();
   event->accept();
+  emit exited();
 }
 
 // False when the settings could not be written: the window then stays open, and the user

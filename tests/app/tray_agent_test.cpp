@@ -99,6 +99,7 @@ private slots:
   void popupEmitsClicked();
   void popupHidesAfterItsTime();
   void popupUnderlinesUnderPointer();
+  void popupDoesNotKeepProgramAlive();
 };
 
 void TrayAgentTest::hideSetsFlagAndHidesWindow() {
@@ -308,6 +309,19 @@ void TrayAgentTest::popupUnderlinesUnderPointer() {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&popup, &leave);
   QVERIFY(!popup.font().underline());
+}
+
+void TrayAgentTest::popupDoesNotKeepProgramAlive() {
+  // Closing the last window is only noticed inside the application's own event loop.
+  QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+  NotificationPopup popup;
+  QWidget window;
+  window.show();
+  popup.showMessage(QStringLiteral("Готово"));
+  QTimer::singleShot(0, &window, &QWidget::close);
+  QTimer::singleShot(2000, qApp, &QCoreApplication::quit); // in case it stays alive
+  QApplication::exec();
+  QCOMPARE(lastClosed.count(), 1);
 }
 
 QTEST_MAIN(TrayAgentTest)

@@ -1,0 +1,49 @@
+#include "app/termination.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vex {
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+// Only what is safe in a signal handler: one byte into the pipe.
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+Termination::Termination(QObject* parent) : QObject(parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
+  ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+  m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+  connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+    char byte = 0;
+    [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
+    emit requested();
+  });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+Termination::~Termination() {
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGINT, SIG_DFL);
+  for (int& fd : g_signalPipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+} // namespace vex
