@@ -53,6 +53,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
     : m_engine(engine), m_commandLine(std::move(commandLine)) {
   setObjectName("TVexbase");
   setWindowTitle(QStringLiteral("%1 %2").arg(build::ApplicationTitle, build::ShortBuildStamp));
+  resize(860, 640);
   buildFrame();
   PageBuilder::build(m_pages, m_engine.settings.controls());
   buildPageExtras();
@@ -100,7 +101,7 @@ void MainWindow::buildFrame() {
 
   connect(m_pages, &QTabWidget::currentChanged, this, [this] { pcChange(); });
   connect(m_gobox, &QComboBox::activated, this, [this](int index) { showPageFromNavigator(index); });
-  m_notice = new NotificationPopup;
+  m_notice = new NotificationPopup(this);
   connect(m_notice, &NotificationPopup::clicked, this, [this] {
     if (m_engine.state.hiddenInTray) m_tray->restoreFromTray();
   });

@@ -3,6 +3,7 @@
 #include "log/log_kinds.h"
 #include "settings/builtin_defaults.h"
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -83,6 +84,59 @@ ControlSpec timePicker(std::string name, int page, TimeOfDay time) {
   ControlSpec spec{std::move(name), ControlKind::TimePicker, page, {}, {}};
   spec.initial.time = time;
   return spec;
+}
+
+// Labels for the controls that are otherwise known only by their place on the page.
+const std::map<std::string, std::string>& labelCaptions() {
+  static const std::map<std::string, std::string> captions = {
+      {"always", "Всегда обновлять файлы:"},
+      {"locbase", "Каталог антивирусных баз:"},
+      {"where", "Диск для поиска:"},
+      {"sresults", "Найденные копии DrWeb:"},
+      {"netbase", "Сетевой каталог с базами:"},
+      {"winsfx", "Модуль самораспаковки (Windows):"},
+      {"dossfx", "Модуль самораспаковки (DOS):"},
+      {"ftpproxylogin", "Пользователь прокси FTP:"},
+      {"ftpproxypass", "Пароль прокси FTP:"},
+      {"dir", "Адрес обновления:"},
+      {"allcheck", "Проверять все файлы списка обновления"},
+      {"txt", "Загружать также описания баз (.txt)"},
+      {"newhttp", "Использовать протокол HTTP 1.1"},
+      {"hauth", "Сервер обновлений требует авторизацию"},
+      {"hlogin", "Пользователь:"},
+      {"hpass", "Пароль:"},
+      {"huser", "User-Agent:"},
+      {"advext", "Расширения программных модулей:"},
+      {"blacklist", "Никогда не обновлять:"},
+      {"_ver", "Версия антивируса:"},
+      {"notdel", "Сохранять загруженные временные файлы"},
+      {"erasetmp", "Очищать временный каталог"},
+      {"intprof", "Профиль:"},
+      {"intpage", "Страница со ссылками:"},
+      {"intshab", "Шаблон ссылок:"},
+      {"intkav", "Символ кавычек:"},
+      {"other", "Дополнительные файлы:"},
+      {"pport", "Порт:"},
+      {"pauth", "Прокси-сервер требует авторизацию"},
+      {"plogin", "Пользователь:"},
+      {"ppass", "Пароль:"},
+      {"nocache", "Запретить прокси-серверу кэширование (no-cache)"},
+      {"swp", "Показывать пароль"},
+      {"avpath", "Каталог антивируса:"},
+      {"copybuf", "Размер буфера, Кбайт:"},
+      {"aredit", "Параметры запуска:"},
+      {"shedlist", "Расписание:"},
+      {"shbegin", "Начало:"},
+      {"shstop", "Окончание:"},
+      {"offtime", "Время выключения:"},
+      {"after", "Выключить через, минут:"},
+      {"run", "Командная строка:"},
+      {"logpath", "Файл отчета:"},
+      {"_maxlog", "Максимальный размер отчета, байт:"},
+      {"loglevel", "Уровень событий в окне:"},
+      {"filelevel", "Уровень событий в отчете:"},
+  };
+  return captions;
 }
 
 std::vector<std::string> logLevelChoices() {
@@ -338,6 +392,9 @@ std::vector<ControlSpec> controlInventory() {
   for (const LogKindInfo& k : LogKinds)
     c.push_back(checkBox(k.fileFilterControl, ReportFilters, k.caption));
 
+  for (ControlSpec& spec : c)
+    if (const auto label = labelCaptions().find(spec.name); spec.caption.empty() && label != labelCaptions().end())
+      spec.caption = label->second;
   return c;
 }
 
