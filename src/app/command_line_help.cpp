@@ -26,7 +26,7 @@ std::string commandLineHelp() {
          "  /go         what \"webgo\" says (started by the anti-virus in place of its updater)\n"
          "  -site, -dorvin, -regweb, -forum   open a web page and exit\n"
          "  --headless  run without a window (also when there is no display)\n"
-         "  --apply-pending  replace the files that were locked during the last update\n"
+         
          "  --help      this text\n"
          "\n"
          "Settings: " + settings + "vexbase.ini, with the time server list\n"

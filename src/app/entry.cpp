@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/command_line_help.h"
 #include "app/engine.h"
+#include "app/entry_actions.h"
 #include "app/exception_dialog.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
@@ -11,16 +12,12 @@
 #include "core/build_info.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
-#include "settings/ini_file.h"
-#include "settings/settings_file.h"
 
 #include <QMessageBox>
 
 #include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <langinfo.h>
 
 namespace vex {
 namespace {
@@ -29,44 +26,6 @@ bool hasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
-}
-
-// The system's text encoding is Windows-1251: Cyrillic shows without transliteration.
-bool systemUsesCp1251() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset && (std::strcmp(codeset, "CP1251") == 0 || std::strcmp(codeset, "WINDOWS-1251") == 0);
-}
-
-std::string readMePath(const Engine& engine) { return engine.folders().programDir + "readme.txt"; }
-
-void firstRunGreeting(Engine& engine) {
-  platform::openTextFile(readMePath(engine));
-  if (!systemUsesCp1251()) {
-    const std::string question = "Запустить программу в режиме транслита?\r\nВ режиме транслита русский "
-                                 "текст будет отображаться символами латинского алфавита.";
-    const std::string both = question + "\r\n" + engine.translit.TranslitAlways(question);
-    if (engine.ui.ask(both, Button::Yes | Button::No) == answer::Yes) engine.translit.setMode(true);
-  }
-  if (engine.dialogs.AskDlg("Поздравляем! Установка программы успешно завершена! Не желаете "
-                            "посмотреть новости и проверить наличие новых версий?",
-                            Button::Yes | Button::No) == answer::Yes)
-    platform::openUrl(build::HomePage);
-}
-
-void resetSettings(Engine& engine) {
-  if (engine.dialogs.AskDlg("Действительно установить настройки программы на значения по-умолчанию? "
-                            "Все изменения в настройке будут утеряны.",
-                            Button::Yes | Button::No) != answer::Yes)
-    return;
-  const std::string path = engine.settingsFolder.entrySettingsDir() + SettingsFileName;
-  std::remove(path.c_str());
-}
-
-void openLogFile(Engine& engine) {
-  const std::string dir = engine.settingsFolder.entrySettingsDir();
-  const std::string path =
-      IniFile::load(dir + SettingsFileName).read("main", "logfilepath").value_or(dir + "vexbase.log");
-  platform::openTextFile(path);
 }
 
 void sayAlreadyRunning(bool headless) {
@@ -100,11 +59,8 @@ int runProgram(int argc, char** argv) {
     platform::openUrl(line.site ? build::HomePage : line.dorvin ? build::PartnerShop : build::VendorPurchasePage);
     return 0;
   }
-  if (line.first) firstRunGreeting(engine);
-  if (line.log) {
-    openLogFile(engine);
-    return 0;
-  }
+  if (line.first) firstRunGreeting(engine, Openers{}, systemUsesCp1251());
+  if (line.log) return platform::openTextFile(logFileToOpen(engine)) ? 0 : 2;
 
   SingleInstance guard(QString::fromStdString(platform::tempDir()));
   if (!guard.claim()) {

@@ -43,6 +43,10 @@ public:
   void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
   void setReportViewer(std::function<void(const std::string&)> viewer) { m_reportViewer = std::move(viewer); }
   TrayAgent& tray() const { return *m_tray; }
+  // The end of an unattended run: the program exits, unless errors are to be shown
+  // (`err`) and the run failed; then the window comes up and asks the question, and Cancel
+  // leaves an ordinary interactive run.
+  void finishUnattendedRun(bool succeeded, const std::string& question);
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);

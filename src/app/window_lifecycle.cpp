@@ -47,6 +47,15 @@ bool MainWindow::saveAtExit() {
   }
 }
 
+void MainWindow::finishUnattendedRun(bool succeeded, const std::string& question) {
+  if (m_engine.settings.checked("err") && !succeeded) {
+    m_tray->restoreFromTray();
+    if (m_engine.dialogs.AskDlg(question, Button::Ok | Button::Cancel) != answer::Ok) return;
+  }
+  QCoreApplication::processEvents();
+  close();
+}
+
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;

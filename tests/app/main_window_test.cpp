@@ -91,6 +91,8 @@ private slots:
   void loadedWindowShowsTheEnablingOfAClick();
   void listEditorsAddTrimmedAndRefuseDuplicates();
   void informationPage();
+  void unattendedRunExitRule_data();
+  void unattendedRunExitRule();
   void reportView();
 };
 
@@ -343,6 +345,48 @@ void MainWindowTest::reportView() {
   quiet.window->findChild<QPushButton*>("report")->click();
   QVERIFY(viewed.empty());
   QCOMPARE(quiet.messages, QStringList{"Отчет не включен."});
+}
+
+void MainWindowTest::unattendedRunExitRule_data() {
+  QTest::addColumn<bool>("errorDialogs");
+  QTest::addColumn<bool>("succeeded");
+  QTest::addColumn<bool>("answerOk");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("exits");
+  QTest::newRow("no dialogs, failed") << false << false << true << false << true;
+  QTest::newRow("dialogs, succeeded") << true << true << true << false << true;
+  QTest::newRow("dialogs, failed, OK") << true << false << true << true << true;
+  QTest::newRow("dialogs, failed, Cancel") << true << false << false << true << false;
+}
+
+void MainWindowTest::unattendedRunExitRule() {
+  QFETCH(bool, errorDialogs);
+  QFETCH(bool, succeeded);
+  QFETCH(bool, answerOk);
+  QFETCH(bool, asked);
+  QFETCH(bool, exits);
+  QTemporaryDir dir;
+  Harness h(dir);
+  h.engine->settings.setItemIndex("tray", 3);
+  h.engine->settings.setChecked("err", errorDialogs);
+  h.engine->state.automationRun = true;
+  QStringList questions;
+  h.engine->qtPort.setDialogHook([&](QDialog* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    questions << box->text();
+    box->done(answerOk ? QMessageBox::Ok : QMessageBox::Cancel);
+  });
+  QSignalSpy exited(h.window.get(), &MainWindow::exited);
+  h.window->show();
+  h.window->finishUnattendedRun(succeeded, "Обновление прошло с ошибками! Все равно выйти из программы?");
+  QCOMPARE(questions.size(), asked ? 1 : 0);
+  QCOMPARE(exited.count(), exits ? 1 : 0);
+  QCOMPARE(h.saved(), exits);
+  if (!exits) {
+    // Still an unattended run: a later close exits even in a hide-on-close mode.
+    QVERIFY(h.window->close());
+    QVERIFY(h.saved());
+  }
 }
 
 QTEST_MAIN(MainWindowTest)
