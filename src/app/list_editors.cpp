@@ -12,9 +12,9 @@ const std::vector<ListEditor>& listEditors() {
       {"advext", "Button22", "Button23", "Обновлять", "Расширение (.vdb)"},
       {"blacklist", "Button24", "Button25", "Не обновлять", "Имя файла (ru-drweb.hlp):"},
       {"other", "addo", "delo", "Обновлять", "Адрес", true, true},
-      {"always", "addb", "Button8", "Всегда обновлять", "Имя"},
+      {"always", "addb", "Button8", "Всегда обновлять", "Имя", true, false, true},
       {"hidx", "Button38", "Button39", "Обновлять", "Расширение (.vdb)"},
-      {"ignor", "addit", "deli", "Список исключений", "Имя"},
+      {"ignor", "addit", "deli", "Список исключений", "Имя", true, false, true},
       {"multiext", "Button40", "Button41", "Добавлять в каталог", "Расширение (.vdb)"},
       {"times", "addts", "delts", "Сервер времени", "Адрес", false},
   };

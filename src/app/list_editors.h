@@ -16,6 +16,7 @@ struct ListEditor {
   const char* prompt;
   bool refuseDuplicates = true;
   bool webAddress = false; // entries are URLs: "http://" put in front, backslashes become "/"
+  bool browseFiles = false; // adding offers a file dialog beside typing the name
 };
 
 const std::vector<ListEditor>& listEditors();

@@ -10,9 +10,11 @@
 #include "app/tray_agent.h"
 #include "core/build_info.h"
 #include "settings/startup_values.h"
+#include "update/file_info.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -133,12 +135,20 @@ void MainWindow::buildPageExtras() {
 
   // List settings: their add and delete buttons.
   for (const ListEditor& editor : listEditors()) {
-    if (auto* add = findChild<QPushButton*>(editor.addButton))
-      connect(add, &QPushButton::clicked, this, [this, &editor] {
-        const std::string typed = m_engine.dialogs.AskInput(editor.caption, editor.prompt, "");
-        m_engine.settings.setItems(editor.list,
-                                   withAddedEntry(editor, m_engine.settings.items(editor.list), typed));
-      });
+    auto* add = findChild<QPushButton*>(editor.addButton);
+    if (!add) continue;
+    const auto addTyped = [this, &editor] {
+      const std::string typed = m_engine.dialogs.AskInput(editor.caption, editor.prompt, "");
+      m_engine.settings.setItems(editor.list, withAddedEntry(editor, m_engine.settings.items(editor.list), typed));
+    };
+    if (editor.browseFiles) {
+      auto* menu = new QMenu(add);
+      connect(menu->addAction("Обзор..."), &QAction::triggered, this, [this, &editor] { addBrowsedFile(editor); });
+      connect(menu->addAction("Указать вручную"), &QAction::triggered, this, addTyped);
+      connect(add, &QPushButton::clicked, this, [add, menu] { menu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
+    } else {
+      connect(add, &QPushButton::clicked, this, addTyped);
+    }
     if (auto* remove = findChild<QPushButton*>(editor.deleteButton))
       connect(remove, &QPushButton::clicked, this, [this, &editor] {
         auto* combo = findChild<QComboBox*>(editor.list);
@@ -168,6 +178,16 @@ void MainWindow::buildPageExtras() {
   m_aboutInfo->setReadOnly(true);
   m_aboutInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
   PageBuilder::pageForm(m_pages, page::Information)->addRow(m_aboutInfo);
+}
+
+// Adds the bare name of a file chosen in the bases folder.
+void MainWindow::addBrowsedFile(const ListEditor& editor) {
+  const std::string bases = m_engine.settings.text("locbase");
+  const QString start = QString::fromStdString(isFolder(bases) ? bases : std::string("/"));
+  const QString chosen = chooseFile("", start, "*.vdb (*.vdb);;*.txt (*.txt);;*.* (*)", false);
+  if (chosen.isEmpty()) return;
+  m_engine.settings.setItems(editor.list, withAddedEntry(editor, m_engine.settings.items(editor.list),
+                                                         QFileInfo(chosen).fileName().toStdString()));
 }
 
 void MainWindow::connectEngine() {

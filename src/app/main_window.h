@@ -19,6 +19,7 @@ class QTabWidget;
 namespace vex {
 
 class LogPane;
+struct ListEditor;
 class NotificationPopup;
 class SettingsBinder;
 class TrayAgent;
@@ -70,6 +71,7 @@ private:
   void pcChange();
   void showPageFromNavigator(int index);
   void applyEnabling();
+  void addBrowsedFile(const ListEditor& editor);
   void writeInformationLines();
   void viewReport();
   void chooseLogFile();

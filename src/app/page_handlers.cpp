@@ -5,6 +5,7 @@
 #include "platform/launcher.h"
 #include "settings/export_file.h"
 #include "settings/ini_file.h"
+#include "update/path_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,13 +29,6 @@ private:
   QPushButton* m_button;
 };
 
-std::string withExtension(const std::string& path, const std::string& extension) {
-  const auto slash = path.rfind('/');
-  const auto dot = path.rfind('.');
-  return (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path) +
-         extension;
-}
-
 } // namespace
 
 QString MainWindow::chooseFile(const QString& title, const QString& start, const QString& filter,
@@ -52,7 +46,7 @@ void MainWindow::viewReport() {
   }
   m_engine.log.flushFile();
   const std::string log = m_engine.log.filePath();
-  const std::string copy = withExtension(log, ".tmp");
+  const std::string copy = withFileExtension(log, ".tmp");
   if (m_engine.copier().CopyFileAdv(log, copy, false)) m_reportViewer(copy);
 }
 

@@ -3,6 +3,7 @@
 #include "settings/comma_text.h"
 #include "settings/ini_file.h"
 #include "translit/cp1251.h"
+#include "update/path_text.h"
 
 namespace vex {
 namespace {
@@ -38,12 +39,7 @@ std::vector<const ControlSpec*> controlsOf(const Settings& settings, bool (*kind
 
 } // namespace
 
-std::string withExportExtension(const std::string& path) {
-  const auto slash = path.find_last_of("/\\");
-  const auto dot = path.rfind('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? path.substr(0, dot) : path) + ExportExtension;
-}
+std::string withExportExtension(const std::string& path) { return withFileExtension(path, ExportExtension); }
 
 bool exportSettings(const Settings& settings, const std::string& path) {
   IniFile file = IniFile::load(path);

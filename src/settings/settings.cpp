@@ -1,19 +1,10 @@
 #include "settings/settings.h"
 
+#include "update/path_text.h"
+
 #include <stdexcept>
 
 namespace vex {
-namespace {
-
-// "name.ext" with its extension replaced (or added when it has none).
-std::string withExtension(const std::string& path, const std::string& extension) {
-  const auto slash = path.find_last_of("/\\");
-  const auto dot = path.rfind('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-  return (hasExtension ? path.substr(0, dot) : path) + extension;
-}
-
-} // namespace
 
 Settings::Settings(std::vector<ControlSpec> inventory) : m_controls(std::move(inventory)) {
   m_states.reserve(m_controls.size());
@@ -90,7 +81,7 @@ void Settings::applyClickRules(const std::string& name) {
     if (checked("_uselochttp")) setChecked("_http", true); // the server serves the catalog
   } else if (name == "zsfx") {
     if (!text("zipfile").empty())
-      setText("zipfile", withExtension(text("zipfile"), checked("zsfx") ? ".exe" : ".zip"));
+      setText("zipfile", withFileExtension(text("zipfile"), checked("zsfx") ? ".exe" : ".zip"));
   }
 }
 

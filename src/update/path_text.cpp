@@ -13,6 +13,13 @@ std::string UrlFileName(std::string_view text) {
   return std::string(slash == std::string_view::npos ? text : text.substr(slash + 1));
 }
 
+std::string withFileExtension(std::string_view path, std::string_view extension) {
+  const auto slash = path.find_last_of("/\\");
+  const auto dot = path.rfind('.');
+  const bool hasExtension = dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash);
+  return std::string(hasExtension ? path.substr(0, dot) : path) + std::string(extension);
+}
+
 std::string OneLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -9,6 +9,9 @@ namespace vex {
 // The text after the last slash or backslash (all of it when there is none).
 std::string UrlFileName(std::string_view urlOrPath);
 
+// The path with the extension of its file name replaced, or added when it has none.
+std::string withFileExtension(std::string_view path, std::string_view extension);
+
 // Every CR LF pair becomes one blank.
 std::string OneLine(std::string_view text);
 

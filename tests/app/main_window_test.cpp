@@ -90,6 +90,7 @@ private slots:
   void translitSwitchRewritesTheWindow();
   void loadedWindowShowsTheEnablingOfAClick();
   void listEditorsAddTrimmedAndRefuseDuplicates();
+  void fileListOffersBrowsingAndTyping();
   void informationPage();
   void unattendedRunExitRule_data();
   void unattendedRunExitRule();
@@ -310,6 +311,29 @@ void MainWindowTest::listEditorsAddTrimmedAndRefuseDuplicates() {
   combo->setCurrentIndex(0);
   remove->click();
   QCOMPARE(h.engine->settings.items("hidx"), (std::vector<std::string>{".exe", ".dll", ".sys", ".ZIP"}));
+}
+
+void MainWindowTest::fileListOffersBrowsingAndTyping() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  h.window->setFileChooser([](const QString&, const QString&, const QString&, bool) {
+    return QString("/srv/bases/drwnasty.vdb");
+  });
+  auto* add = h.window->findChild<QPushButton*>("addb");
+  add->click();
+  auto* menu = add->findChild<QMenu*>();
+  QVERIFY(menu);
+  QCOMPARE(menu->actions().size(), 2);
+  menu->actions()[0]->trigger(); // "Обзор..."
+  h.typed = " dwrtoday.vdb ";
+  menu->actions()[1]->trigger(); // "Указать вручную": already listed
+  h.typed = "extra.vdb";
+  menu->actions()[1]->trigger();
+  menu->hide();
+  auto items = h.engine->settings.items("always");
+  QCOMPARE(items.size(), std::size_t(10));
+  QCOMPARE(QString::fromStdString(items[8]), QString("drwnasty.vdb"));
+  QCOMPARE(QString::fromStdString(items[9]), QString("extra.vdb"));
 }
 
 void MainWindowTest::informationPage() {
