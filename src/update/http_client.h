@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/app_state.h"
+#include "core/ui_port.h"
+#include "log/event_log.h"
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vex {
+
+// How requests are made; filled from the window's settings when an update starts.
+struct HttpSettings {
+  std::string proxyHost;      // empty: no proxy
+  std::string proxyPort = "80"; // not a number: 80
+  bool proxyAuth = false;
+  std::string proxyUser;
+  std::string proxyPassword;
+  bool serverAuth = false;
+  std::string serverUser;
+  std::string serverPassword;
+  std::string userAgent;
+  bool noCache = true;   // Cache-Control and Pragma "no-cache"
+  bool http11 = false;   // HTTP/1.1 instead of HTTP/1.0
+  long connectTimeoutSeconds = 30; // a server that does not answer
+  long stallTimeoutSeconds = 60;   // a transfer that stops moving
+};
+
+// The headers of the last exchange, as the log dump shows them.
+struct HttpExchange {
+  std::string url;
+  bool requestHttp11 = false;
+  std::string host, userAgent, connection, cacheControl, proxyConnection, method = "GET", range, from;
+  bool responseHttp11 = false;
+  std::string server, responseConnection, responseProxyConnection;
+  bool keepAlive = false;
+  std::string responseCacheControl, statusText;
+  long statusCode = 0;
+  std::string location, contentType, contentVersion, contentEncoding, contentLanguage;
+  std::int64_t contentLength = -1, contentRangeStart = 0, contentRangeEnd = 0, contentRangeInstanceLength = 0;
+  std::string acceptRanges;
+};
+
+// Why a transfer failed.
+class HttpError : public std::runtime_error {
+public:
+  enum class Kind { Socket, Http, Other };
+  HttpError(Kind kind, int code, const std::string& message)
+      : std::runtime_error(message), m_kind(kind), m_code(code) {}
+  Kind kind() const { return m_kind; }
+  // The socket error number (Socket) or the HTTP status code (Http).
+  int code() const { return m_code; }
+  // The name of the error's type, for the report ("EIdSocketError"-like names are not ours).
+  const char* typeName() const;
+
+private:
+  Kind m_kind;
+  int m_code;
+};
+
+// One HTTP client for an update run: GET into a file, with the progress in the status bar
+// and the stop flag breaking a transfer at once.
+class HttpClient {
+public:
+  HttpClient(UiPort& ui, EventLog& log, AppState& state);
+  ~HttpClient();
+
+  void ConfigureHttpClient(const HttpSettings& settings);
+  // Fetches url into the file at path (created or replaced). Raises HttpError; on success
+  // the exchange is logged. Returns the number of bytes written.
+  std::int64_t GetFile(const std::string& url, const std::string& path);
+  const HttpExchange& lastExchange() const { return m_exchange; }
+
+private:
+  struct Transfer;
+  UiPort& m_ui;
+  EventLog& m_log;
+  AppState& m_state;
+  HttpSettings m_settings;
+  HttpExchange m_exchange;
+};
+
+// The header dump of an exchange, between "+--+ Файловый запрос." and "+--+ Конец запроса.".
+void LogHttpExchange(EventLog& log, const HttpExchange& exchange);
+
+// The structured error report of a failed transfer; what is the requested address or the
+// queue entry. The headline line gets kind and level.
+void ReportUpdateError(EventLog& log, LogKind kind, LogLevel level, const std::exception& error,
+                       const std::string& what, const HttpExchange* exchange);
+
+} // namespace vex

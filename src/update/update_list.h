@@ -1,0 +1,89 @@
+#pragma once
+
+#include "log/event_log.h"
+#include "update/path_text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vex {
+
+// The update list "drweb32.lst": version sections of entry lines, read with the rules of an
+// INI file (trimmed lines, ";" comments, blanks around the first "=" removed).
+class UpdateList {
+public:
+  static UpdateList parse(std::string_view text);
+
+  // Section names in file order, the two marker sections included.
+  const std::vector<std::string>& sectionNames() const { return m_names; }
+  // The lines of a section; empty when it does not exist.
+  std::vector<std::string> lines(std::string_view section) const;
+
+private:
+  std::vector<std::string> m_names;
+  std::vector<std::vector<std::string>> m_lines;
+};
+
+// What the choice of the version section found.
+struct VersionChoice {
+  std::string version;            // the section used ("433", "-1", or the user's text)
+  std::vector<std::string> lines; // its entry lines
+  bool failed = false;            // format error or no data: the run fails, nothing is queued
+};
+
+// Chooses the version section as the update has always done, with its log lines: marker
+// sections removed, the sections listed, a single one taken as it is, else the largest
+// numeric name ("-1" when none is numeric); overrideVersion (the `over` box with `_ver`)
+// replaces the choice.
+VersionChoice chooseVersion(const UpdateList& list, const std::optional<std::string>& overrideVersion,
+                            EventLog& log);
+
+// Folders an entry's target may name, besides the bases and the program folder.
+struct EntryFolders {
+  std::string bases;   // `locbase`, with trailing delimiter: ".vdb" files
+  std::string program; // `avpath`, with trailing delimiter: every other file
+  PathVarFolders variables;
+};
+
+// One entry line of a version section, read.
+struct UpdateEntry {
+  std::string name;   // EntryName: the target's last element
+  std::string path;   // EntryPath: where the file is installed
+  std::uint32_t crc = 0; // EntryCRC: 0 when not given or unreadable
+  bool fullPath = false; // the target named its own folder
+};
+
+enum class EntryOutcome { Entry, NotAnEntry, OtherOs, Refused };
+
+struct EntryResult {
+  EntryOutcome outcome = EntryOutcome::NotAnEntry;
+  UpdateEntry entry;
+};
+
+// Reads one line: the "+" or "=" prefix, the "<w95>"/"<wnt>" marker (entries for Windows 9x
+// are for another system here), path variables, name, install path and CRC, with the log
+// lines of the other-system skip and of an unreadable CRC. Targets from outside are
+// checked: one with a ".." element, or a full path outside the anti-virus folders and the
+// folders of the built-in path variables, is refused with an error line.
+EntryResult readEntry(std::string_view line, const EntryFolders& folders, EventLog& log,
+                      const EnvironmentLookup& environment = processEnvironment);
+
+// The install path of a bare file name by the default rule: ".vdb" into the bases folder,
+// everything else into the program folder.
+std::string defaultInstallPath(const std::string& name, const EntryFolders& folders);
+
+// Writes the catalog's list: "[DrWebUpdateList]", "[version]", one "+name, CRC" line per
+// file (8 upper-case hex digits, or "0" when checksums are off), "[DrWebUpdateListEnd]",
+// CR LF line ends. Written beside as "drweb32.ls_" and put in place as "drweb32.lst", so a
+// client never reads a half-written list.
+struct ListedFile {
+  std::string name;
+  std::uint32_t crc = 0;
+};
+bool writeUpdateList(const std::string& folder, const std::string& version,
+                     const std::vector<ListedFile>& files, bool withCrc);
+
+} // namespace vex
