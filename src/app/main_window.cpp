@@ -8,6 +8,7 @@
 #include "app/page_table.h"
 #include "app/settings_binder.h"
 #include "app/tray_agent.h"
+#include "app/update_frame.h"
 #include "core/build_info.h"
 #include "settings/startup_values.h"
 #include "update/file_info.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_tray = std::make_unique<TrayAgent>(
       this, m_pages, m_engine.state, [this] { return m_engine.settings.checked("firstz"); },
       [this](const std::string& line) { m_engine.log.WriteLog(line, kind::Misc, 2); });
+  m_updateFrame = new UpdateFrame(*this, m_engine);
   connectEngine();
   m_binder->showAll();
 }
@@ -110,11 +112,25 @@ void MainWindow::buildFrame() {
 }
 
 void MainWindow::buildPageExtras() {
-  // Page 0: the log pane and the buttons that lead to the update pages.
+  // Page 0: the update buttons, the log pane and the buttons that lead to the update pages.
   auto* form = PageBuilder::pageForm(m_pages, page::Update);
+  auto* runs = new QWidget;
+  auto* runRow = new QHBoxLayout(runs);
+  runRow->setContentsMargins(0, 0, 0, 0);
+  auto* internet = new QPushButton("Интернет обновление");
+  internet->setObjectName("internet");
+  connect(internet, &QPushButton::clicked, this, [this] { m_updateFrame->internetClick(RunSender::Button); });
+  auto* stop = new QPushButton("Стоп");
+  stop->setObjectName("hstop");
+  stop->setEnabled(false);
+  connect(stop, &QPushButton::clicked, this, [this] { m_updateFrame->stopinetupdate(); });
+  runRow->addWidget(internet);
+  runRow->addWidget(stop);
+  runRow->addStretch();
+  form->insertRow(0, runs);
   m_logPane = new LogPane;
   m_logPane->setMinimumHeight(260);
-  form->insertRow(0, m_logPane);
+  form->insertRow(1, m_logPane);
   auto* jumps = new QWidget;
   auto* jumpRow = new QHBoxLayout(jumps);
   jumpRow->setContentsMargins(0, 0, 0, 0);
@@ -203,16 +219,37 @@ void MainWindow::connectEngine() {
   connect(&m_engine.qtPort, &QtUiPort::progressMoved, this,
           [this](qint64 at) { m_progress->setValue(static_cast<int>(std::min<qint64>(at, INT_MAX))); });
   connect(&m_engine.qtPort, &QtUiPort::progressFinished, m_progress, &QWidget::hide);
-  connect(&m_engine.qtPort, &QtUiPort::notified, this, [this](const QString& message) {
-    if (m_engine.settings.checked("coolw")) m_notice->showMessage(message);
+  connect(&m_engine.qtPort, &QtUiPort::notified, m_notice, &NotificationPopup::showMessage);
+  auto* internetItem = new QAction("Обновить через интернет..", this);
+  internetItem->setObjectName("N12");
+  connect(internetItem, &QAction::triggered, this, [this] {
+    if (auto* internet = findChild<QPushButton*>("internet"); internet && internet->isEnabled()) internet->click();
   });
+  m_tray->insertBeforeExit(internetItem);
   m_engine.qtPort.setDialogParent(this);
 }
 
+// Texts arrive transliterated where they should be; the transfer figures never are.
 void MainWindow::setStatus(int panel, const QString& message) {
   if (panel < 0 || panel > 1) return;
-  m_statusPanels[panel]->setText(text(m_engine.translit.Translit(message.toStdString())));
+  m_statusPanels[panel]->setText(message);
+  m_statusPanels[panel]->repaint();
 }
+
+void MainWindow::showRunActive(bool active) {
+  if (auto* internet = findChild<QPushButton*>("internet")) {
+    internet->setText(text(m_engine.translit.Translit(active ? "Ждите завершения" : "Интернет обновление")));
+    internet->setEnabled(!active);
+  }
+  if (auto* stop = findChild<QPushButton*>("hstop")) stop->setEnabled(active);
+  if (active) clearLog();
+  if (!active && m_logPane->isVisible()) {
+    m_logPane->setFocus();
+    m_logPane->moveCursor(QTextCursor::End);
+  }
+}
+
+void MainWindow::clearLog() { m_logPane->clear(); }
 
 void MainWindow::buildPageNavigator() {
   for (int index = 0; index < PageCount; ++index) {

@@ -23,6 +23,7 @@ struct ListEditor;
 class NotificationPopup;
 class SettingsBinder;
 class TrayAgent;
+class UpdateFrame;
 
 // The one window of the program: 34 pages of settings around the log pane, the page list
 // box and menu, the status bar, and the tray icon when hidden.
@@ -48,6 +49,10 @@ public:
   // (`err`) and the run failed; then the window comes up and asks the question, and Cancel
   // leaves an ordinary interactive run.
   void finishUnattendedRun(bool succeeded, const std::string& question);
+  // The internet button and Stop while a run is under way, and back after it.
+  void showRunActive(bool active);
+  void clearLog();
+  UpdateFrame& updateFrame() const { return *m_updateFrame; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -79,6 +84,7 @@ private:
   void importSettings();
   void checkAltCopy();
   void applyStartupValues();
+  void runUnattended();
   bool saveAtExit();
   QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
 
@@ -95,6 +101,7 @@ private:
   NotificationPopup* m_notice = nullptr;
   std::unique_ptr<TrayAgent> m_tray;
   SettingsBinder* m_binder = nullptr;
+  UpdateFrame* m_updateFrame = nullptr;
   FileChooser m_fileChooser;
   std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
     platform::openTextFile(path);

@@ -3,12 +3,15 @@
 
 #include "app/page_table.h"
 #include "app/translit_ui.h"
+#include "app/update_frame.h"
 #include "core/build_info.h"
 #include "platform/drives.h"
 #include "log/session_header.h"
 #include "settings/load_context.h"
 #include "settings/settings_file.h"
 #include "settings/startup_values.h"
+#include "settings/syntax.h"
+#include "update/pending_replacements.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -45,9 +48,24 @@ void MainWindow::startUp() {
   applyStartupValues();
 
   m_engine.log.OpenLogFile(logFileSettingsOf(m_engine.settings));
+  // Files an earlier update could not replace go in place now, before anything uses them.
+  PendingReplacements(settingsDir + PendingReplacements::FileName).applyAll(m_engine.log);
   LoadLateSettings(ini, m_engine.settings, context);
   buildPageNavigator();
   writeInformationLines();
+  runUnattended();
+}
+
+// A run asked for on the command line; the program then exits by the rule of unattended
+// runs. The LAN update and the clock arrive with their features.
+void MainWindow::runUnattended() {
+  const bool internet = m_commandLine.autoHttp || (m_commandLine.go && m_engine.settings.itemIndex("webgo") == 2);
+  if (!internet) return;
+  m_engine.state.automationRun = true;
+  if (!m_engine.settings.checked("comp") && !m_engine.headless()) showMinimized();
+  Syntax(m_engine.settings);
+  const bool succeeded = m_updateFrame->runInternetUpdate();
+  finishUnattendedRun(succeeded, "Обновление прошло с ошибками! Все равно выйти из программы?");
 }
 
 // The values that act until the next start.

@@ -14,4 +14,18 @@ struct AppState {
   std::atomic<bool> hiddenInTray{false};     // the window is hidden, the tray icon shown
 };
 
+// Marks a long operation for its lifetime and puts back the value it found, as operations
+// that call one another expect.
+class BusyFlag {
+public:
+  explicit BusyFlag(AppState& state) : m_state(state), m_previous(state.updateInProgress.exchange(true)) {}
+  ~BusyFlag() { m_state.updateInProgress = m_previous; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+  AppState& m_state;
+  bool m_previous;
+};
+
 } // namespace vex

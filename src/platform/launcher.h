@@ -9,6 +9,14 @@ namespace vex::platform {
 // could not be started.
 bool startDetached(const std::vector<std::string>& argv);
 
+// Splits a command line into arguments the way a user writes it: blanks separate, double
+// quotes group (and are dropped). No shell is involved.
+std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+// Starts a command line and waits for it to end; its exit code, or -1 when it could not be
+// started.
+int runAndWait(const std::vector<std::string>& argv);
+
 // Opens a text file for reading or editing: $VISUAL or $EDITOR when set, else the desktop's
 // opener (xdg-open).
 bool openTextFile(const std::string& path);

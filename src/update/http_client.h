@@ -75,12 +75,15 @@ public:
   const HttpExchange& lastExchange() const { return m_exchange; }
 
 private:
+  struct Session;
   struct Transfer;
   UiPort& m_ui;
   EventLog& m_log;
   AppState& m_state;
   HttpSettings m_settings;
   HttpExchange m_exchange;
+  // Kept across requests, so cookies and open connections carry over within an update run.
+  std::unique_ptr<Session> m_session;
 };
 
 // The header dump of an exchange, between "+--+ Файловый запрос." and "+--+ Конец запроса.".

@@ -77,8 +77,8 @@ std::string defaultInstallPath(const std::string& name, const EntryFolders& fold
 
 // Writes the catalog's list: "[DrWebUpdateList]", "[version]", one "+name, CRC" line per
 // file (8 upper-case hex digits, or "0" when checksums are off), "[DrWebUpdateListEnd]",
-// CR LF line ends. Written beside as "drweb32.ls_" and put in place as "drweb32.lst", so a
-// client never reads a half-written list.
+// CR LF line ends. The file is put in place in one step, so a client never reads a
+// half-written list.
 struct ListedFile {
   std::string name;
   std::uint32_t crc = 0;

@@ -1,0 +1,164 @@
+#include "app/update_frame.h"
+
+#include "app/engine.h"
+#include "app/main_window.h"
+#include "app/page_table.h"
+#include "app/tray_agent.h"
+#include "platform/launcher.h"
+#include "platform/paths.h"
+#include "settings/syntax.h"
+#include "update/pending_replacements.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPushButton>
+
+namespace vex {
+
+UpdateFrame::UpdateFrame(MainWindow& window, Engine& engine)
+    : QObject(&window), m_window(window), m_engine(engine) {}
+
+UpdateFrame::~UpdateFrame() {
+  if (!m_worker.joinable()) return;
+  m_engine.state.stopRequested = true;
+  m_worker.join();
+}
+
+UpdateServices UpdateFrame::services(HttpClient& http, const std::string& pendingListPath) {
+  const Engine::Folders& folders = m_engine.folders();
+  return {m_engine.ui,
+          m_engine.log,
+          m_engine.dialogs,
+          m_engine.translit,
+          m_engine.state,
+          m_engine.checksum,
+          m_engine.folderRoutines,
+          m_engine.copier(),
+          http,
+          platform::tempDir(),
+          {folders.programDir, platform::systemDir(), folders.winDir},
+          pendingListPath};
+}
+
+// The window's share of a run, carried out on the window's thread in the order it comes.
+UpdateHooks UpdateFrame::windowHooks() {
+  UpdateHooks hooks = m_hooks;
+  const auto onWindow = [this](std::function<void()> work) {
+    QMetaObject::invokeMethod(&m_window, std::move(work), Qt::QueuedConnection);
+  };
+  hooks.runStarted = [this, onWindow] { onWindow([this] { m_window.showRunActive(true); }); };
+  hooks.runEnded = [this, onWindow] { onWindow([this] { m_window.showRunActive(false); }); };
+  hooks.blacklisted = [this, onWindow](const std::string& name) {
+    onWindow([this, name] {
+      auto items = m_engine.settings.items("blacklist");
+      items.push_back(name);
+      m_engine.settings.setItems("blacklist", std::move(items));
+    });
+  };
+  return hooks;
+}
+
+void UpdateFrame::startWorker(std::function<void(bool)> done) {
+  if (m_worker.joinable()) m_worker.join();
+  Settings snapshot = m_engine.settings;
+  UpdateHooks hooks = windowHooks();
+  const std::string pending = m_engine.settingsDir() + PendingReplacements::FileName;
+  m_worker = std::thread([this, snapshot = std::move(snapshot), hooks = std::move(hooks), done = std::move(done),
+                          pending] {
+    HttpClient http(m_engine.ui, m_engine.log, m_engine.state);
+    InternetUpdate update(services(http, pending), snapshot, hooks);
+    const bool succeeded = update.run();
+    QMetaObject::invokeMethod(this, [done, succeeded] { done(succeeded); }, Qt::QueuedConnection);
+  });
+}
+
+void UpdateFrame::internetClick(RunSender sender) {
+  if (m_engine.state.updateInProgress) return;
+  m_engine.state.updateInProgress = true;
+  m_window.clearLog();
+  EventLog& log = m_engine.log;
+  log.WriteLog("Интернет обновление", kind::NoError, 0);
+  Syntax(m_engine.settings);
+  if (m_engine.settings.text("locbase").empty()) {
+    log.WriteLog("Укажите путь к локальным базам!", kind::Error, 3);
+    m_engine.dialogs.InfoBox("Укажите путь к локальным базам!", 255);
+    log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
+    failureDialogs(sender);
+    m_window.jumpToPage(2);
+    m_engine.state.updateInProgress = false;
+    emit finished(false);
+    return;
+  }
+  startWorker([this, sender](bool succeeded) {
+    if (succeeded) {
+      successDialogs(sender);
+      startProgramAfterSuccess();
+    } else {
+      m_engine.log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
+      failureDialogs(sender);
+    }
+    m_engine.state.updateInProgress = false;
+    emit finished(succeeded);
+    if (succeeded) exitAfterSuccess();
+  });
+}
+
+bool UpdateFrame::runInternetUpdate() {
+  QEventLoop wait;
+  bool result = false;
+  startWorker([&](bool succeeded) {
+    result = succeeded;
+    wait.quit();
+  });
+  wait.exec();
+  return result;
+}
+
+void UpdateFrame::stopinetupdate() {
+  // The transfer notices the flag within a fraction of a second and breaks off.
+  m_engine.state.stopRequested = true;
+  m_engine.log.WriteLog("Прерываем процесс", kind::Error, 3);
+}
+
+void UpdateFrame::failureDialogs(RunSender sender) {
+  if (sender == RunSender::Scheduler) return;
+  const Settings& s = m_engine.settings;
+  const bool restore = s.itemIndex("agshow") != 2;
+  if (s.checked("errd")) {
+    if (!s.checked("nodiag")) m_engine.dialogs.InfoBox("Обновление прошло с ошибками! Посмотрите отчет.", 255);
+    if (restore) m_window.tray().restoreFromTray();
+  } else if (m_engine.state.hiddenInTray) {
+    if (!s.checked("nodiag")) m_engine.dialogs.InfoBox("Обновление прошло с ошибками!", 255);
+    if (restore) m_window.tray().restoreFromTray();
+  }
+}
+
+void UpdateFrame::successDialogs(RunSender sender) {
+  if (!m_engine.state.hiddenInTray || sender == RunSender::Scheduler) return;
+  if (!m_engine.settings.checked("nodiag")) m_engine.dialogs.InfoBox("Обновление успешно завершено!", 0);
+  if (m_engine.settings.itemIndex("agshow") == 1) m_window.tray().restoreFromTray();
+}
+
+void UpdateFrame::startProgramAfterSuccess() {
+  const Settings& s = m_engine.settings;
+  if (!s.checked("arun")) return;
+  if (s.checked("ask") && m_engine.dialogs.AskDlg("Обновление успешно завершено. Запустить программу?",
+                                                 Button::Ok | Button::Cancel) != answer::Ok)
+    return;
+  const auto command = platform::splitCommandLine(s.text("run"));
+  if (s.checked("wait"))
+    platform::runAndWait(command);
+  else
+    platform::startDetached(command);
+}
+
+void UpdateFrame::exitAfterSuccess() {
+  const Settings& s = m_engine.settings;
+  if (!s.checked("autoexit")) return;
+  if (s.checked("askex") && m_engine.dialogs.AskDlg("Выйти из программы?", Button::Ok | Button::Cancel) != answer::Ok)
+    return;
+  QCoreApplication::processEvents();
+  m_window.close();
+}
+
+} // namespace vex

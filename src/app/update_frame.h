@@ -1,0 +1,57 @@
+#pragma once
+
+#include "update/internet_update.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QPushButton;
+
+namespace vex {
+
+class Engine;
+class MainWindow;
+
+// Who started a run: the result dialogs differ for the scheduler.
+enum class RunSender { Button, Scheduler, None };
+
+// The frame every internet update runs in: the busy flag, the Stop button, the button
+// captions, and after the run its dialogs, the program start and the program exit. The run
+// itself works on a thread of its own, so the window stays alive.
+class UpdateFrame : public QObject {
+  Q_OBJECT
+
+public:
+  UpdateFrame(MainWindow& window, Engine& engine);
+  ~UpdateFrame() override;
+
+  void internetClick(RunSender sender);
+  void stopinetupdate();
+  // Runs the driver directly, as an unattended start does, and waits for it while the
+  // window goes on; returns its result.
+  bool runInternetUpdate();
+  // Plugs in the steps of other features (record counting, catalog, ...).
+  UpdateHooks& hooks() { return m_hooks; }
+
+signals:
+  void finished(bool succeeded);
+
+private:
+  void startWorker(std::function<void(bool)> done);
+  void failureDialogs(RunSender sender);
+  void successDialogs(RunSender sender);
+  void startProgramAfterSuccess();
+  void exitAfterSuccess();
+  UpdateServices services(HttpClient& http, const std::string& pendingListPath);
+  UpdateHooks windowHooks();
+
+  MainWindow& m_window;
+  Engine& m_engine;
+  UpdateHooks m_hooks;
+  std::thread m_worker;
+};
+
+} // namespace vex

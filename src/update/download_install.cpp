@@ -1,0 +1,187 @@
+// The second half of an internet update: the queued files are downloaded into the private
+// temporary folder and installed over the anti-virus files.
+#include "update/internet_update.h"
+
+#include "update/file_info.h"
+#include "update/path_text.h"
+#include "update/pending_replacements.h"
+#include "update/system_checks.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace vex {
+
+void InternetUpdate::downloadAndInstall(DownloadQueue& queue) {
+  m_counts.queued = queue.entries.size();
+  if (!prepareTempFolder()) m_services.state.stopRequested = true;
+  EventLog& log = m_services.log;
+  if (queue.entries.empty())
+    log.WriteLog("В списке нет файлов для получения.", kind::NoError, 2);
+  else
+    log.WriteLog("Приступим к получению файлов (всего:" + std::to_string(queue.entries.size()) + ").", kind::NoError, 2);
+  download(queue);
+  prepareReceived();
+  if (m_settings.checked("useftp") && m_hooks.ftpUpload) {
+    status(0, "Загрузка файлов на FTP-сервер");
+    status(1, "Ожидание завершения");
+    if (m_hooks.ftpUpload(m_received)) {
+      log.WriteLog("Файлы успешно загружены на FTP-сервер.", kind::NoError, 2);
+    } else {
+      log.WriteLog("Ошибка при загрузке файлов на FTP-сервер.", kind::Error, 3);
+      m_result = false;
+    }
+  }
+  const bool rollback = m_settings.checked("xroll");
+  if (rollback && m_hooks.rollbackPrepare) m_hooks.rollbackPrepare();
+  install(queue);
+  if (rollback && m_hooks.rollbackClose) m_hooks.rollbackClose();
+}
+
+bool InternetUpdate::prepareTempFolder() {
+  const std::string folder = downloadFolder();
+  if (m_settings.checked("erasetmp") && isFolder(folder)) m_services.folders.TarnKillDir(folder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (isFolder(folder)) return true;
+  m_services.log.WriteLog("Ошибка инициализации временного каталога '" + m_services.tempDir + "vexbase_tmp'.",
+                          kind::Error, 3);
+  return false;
+}
+
+void InternetUpdate::download(const DownloadQueue& queue) {
+  EventLog& log = m_services.log;
+  const std::size_t total = queue.entries.size();
+  for (std::size_t i = 0; i < total; ++i) {
+    if (m_services.state.stopRequested) {
+      log.WriteLog("Остановка", kind::Error, 3);
+      m_result = false;
+      return;
+    }
+    const std::string& entry = queue.entries[i];
+    const bool external = entry.starts_with('+');
+    const std::string shown = external ? entry.substr(1) : entry;
+    const std::string number = std::to_string(i + 1);
+    log.WriteLog(i + 1 == total ? "Получаем " + number + "-й файл (последний) '" + shown + "'."
+                                : "Получаем " + number + "-й файл (осталось " + std::to_string(total - i) + ") '" +
+                                      shown + "'.",
+                 kind::NoError, 2);
+    status(0, "Получаем " + number + " из " + std::to_string(total) + ", " + shown + (external ? "." : ""));
+    status(1, "Ожидание завершения");
+    const std::string file = downloadFolder() + (external ? UrlFileName(shown) : entry);
+    const std::string url = external ? shown : m_settings.text("dir") + entry;
+    try {
+      m_counts.bytes += m_services.http.GetFile(url, file);
+    } catch (const std::exception& error) {
+      ReportUpdateError(log, kind::Error, 3, error, entry, &m_services.http.lastExchange());
+      m_result = false;
+      m_services.state.stopRequested = true;
+      return;
+    }
+    if (m_services.state.stopRequested) {
+      m_result = false;
+      return;
+    }
+    if (!matchesListedCrc(queue, entry, file)) {
+      m_result = false;
+      m_services.state.stopRequested = true;
+      return;
+    }
+    m_received.push_back(entry);
+    m_counts.received = m_received.size();
+    log.WriteLog("Успешно получен файл '" + shown + "'.", kind::NoError, 2);
+  }
+}
+
+// A file that arrived damaged or altered is not installed: its CRC-32 must be the one the
+// list gives, when the list gives one.
+bool InternetUpdate::matchesListedCrc(const DownloadQueue& queue, const std::string& entry,
+                                      const std::string& file) {
+  const auto listed = queue.crcs.find(entry);
+  if (listed == queue.crcs.end()) return true;
+  const std::uint32_t received = m_services.checksum.LogFileCRC32(file);
+  if (received == listed->second) return true;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "Контрольная сумма полученного файла '%s' (%08X) не совпадает со списком обновления (%08X).",
+                entry.c_str(), received, listed->second);
+  m_services.log.WriteLog(text, kind::Error, 3);
+  return false;
+}
+
+void InternetUpdate::prepareReceived() {
+  status(0, "Подготовка файлов к установке");
+  status(1, "Ожидание");
+  for (std::string& entry : m_received) {
+    if (!entry.starts_with('+')) continue;
+    entry = UrlFileName(entry.substr(1));
+    if (m_settings.checked("forcezip") && entry.ends_with(".zip") && m_hooks.unpackArchive &&
+        !m_hooks.unpackArchive(entry, m_counts.extra))
+      m_result = false;
+  }
+  if (m_services.state.stopRequested) {
+    m_services.log.WriteLog("Получены не все файлы (" + std::to_string(m_received.size()) + " из " +
+                                std::to_string(m_counts.queued) + ").",
+                            kind::Error, 3);
+    m_result = false;
+  }
+}
+
+void InternetUpdate::install(const DownloadQueue& queue) {
+  EventLog& log = m_services.log;
+  const EntryFolders folders = entryFolders();
+  for (std::size_t i = 0; i < m_received.size(); ++i) {
+    const std::string& name = m_received[i];
+    status(0, "Установка " + std::to_string(i + 1) + " из " + std::to_string(m_received.size()) + ".");
+    status(1, "Ожидание завершения");
+    if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name);
+    const std::string source = downloadFolder() + name;
+    const std::string target = InstallPath(queue, name, folders);
+    // A target that is there and cannot be replaced is dealt with below, not reported as an error.
+    if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
+      m_installed.push_back(name);
+      log.WriteLog("Успешно установлен файл: '" + name + "'.", kind::Event, 2);
+      ++m_counts.installed;
+    } else {
+      log.WriteLog("Файл не может быть скопирован в данный момент: '" + name + "'.", kind::NoError, 3);
+      if (scheduleForNextStart(name, source, target)) {
+        m_installed.push_back(name);
+        log.WriteLog("Файл будет установлен при перезагрузке системы: '" + name + "'.", kind::Event, 2);
+        ++m_counts.installed;
+      } else {
+        m_result = false;
+      }
+    }
+    if (m_settings.checked("notdel")) continue;
+    if (m_services.folders.DeleteFileLogged(source)) {
+      log.WriteLog("Удален временный файл: '" + name + "'.", kind::NoError, 0);
+    } else {
+      log.WriteLog("Ошибка удаления файла: '" + name + "'.", kind::Error, 3);
+      m_result = false;
+    }
+  }
+}
+
+// A file that cannot be replaced now waits beside its target under a ".ne$" name and is put
+// in place at the next start of the program.
+bool InternetUpdate::scheduleForNextStart(const std::string& name, const std::string& source,
+                                          const std::string& target) {
+  if (!m_settings.checked("autome")) {
+    std::string description = m_hooks.fileDescription ? m_hooks.fileDescription(target) : std::string();
+    if (description.empty()) description = "(нет описания)";
+    const std::string reason = ProcessRunning(name) ? "Процесс запущен, поэтому файл не может быть установлен сейчас:"
+                                                    : "Файл, видимо, заблокирован и не может быть установлен сейчас:";
+    const std::string question = reason + "\r\n" + target + "\r\nОписание файла: \"" + description +
+                                 "\"\r\nЗапланировать копирование при перезагрузке?\r\nЧтобы действие производилось "
+                                 "автоматически, включите\r\nсоответствующую опцию на закладке обновления модулей.";
+    if (m_services.dialogs.AskDlg(question, Button::Ok | Button::Cancel) != answer::Ok) return false;
+  }
+  const std::string staged = withFileExtension(target, ".ne$");
+  const PendingReplacements pending(m_services.pendingListPath);
+  if (m_services.copier.CopyFileAdv(source, staged, false) && pending.schedule(staged, target)) return true;
+  m_services.log.WriteLog(
+      "Ошибка при копировании файла для последующей установки при перезагрузке: '" + name + "'.", kind::Error, 3);
+  return false;
+}
+
+} // namespace vex

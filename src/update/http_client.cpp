@@ -1,0 +1,612 @@
+#include "update/http_client.h"
+
+#include "update/path_text.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+
+namespace vex {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The status bar gets the running count ten times a second at most, besides the final
+// one; a big file on a fast link must not flood the window.
+constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+// The longest wait for socket activity; the progress callback, and so the stop flag, runs
+// after each.
+constexpr int PollMilliseconds = 100;
+
+const std::string StoppedText = "Соединение прервано пользователем";
+const std::string ClientStatusPrefix = "Сообщение клиента Indy/HTTP: ";
+
+// What libcurl says about the connection that is worth a log line. Its other texts are
+// chatty, and some name the user ("Proxy auth using Basic with user ...").
+constexpr std::string_view ClientStatusTexts[] = {"Trying ", "Connected to ",
+                                                  "Re-using existing connection", "Connection #",
+                                                  "Closing connection"};
+
+struct TextHeader {
+  std::string_view name;
+  std::string HttpExchange::*field;
+};
+
+constexpr TextHeader RequestHeaders[] = {
+    {"Host", &HttpExchange::host},
+    {"User-Agent", &HttpExchange::userAgent},
+    {"Connection", &HttpExchange::connection},
+    {"Cache-Control", &HttpExchange::cacheControl},
+    {"Proxy-Connection", &HttpExchange::proxyConnection},
+    {"Range", &HttpExchange::range},
+    {"From", &HttpExchange::from},
+};
+
+constexpr TextHeader ResponseHeaders[] = {
+    {"Server", &HttpExchange::server},
+    {"Connection", &HttpExchange::responseConnection},
+    {"Proxy-Connection", &HttpExchange::responseProxyConnection},
+    {"Cache-Control", &HttpExchange::responseCacheControl},
+    {"Location", &HttpExchange::location},
+    {"Content-Type", &HttpExchange::contentType},
+    {"Content-Version", &HttpExchange::contentVersion},
+    {"Content-Encoding", &HttpExchange::contentEncoding},
+    {"Content-Language", &HttpExchange::contentLanguage},
+    {"Accept-Ranges", &HttpExchange::acceptRanges},
+};
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n";
+  const auto first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  return equalsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Whether a comma-separated header value such as "keep-alive, Upgrade" holds the token.
+bool hasToken(std::string_view list, std::string_view token) {
+  while (!list.empty()) {
+    const auto comma = list.find(',');
+    if (equalsNoCase(trimmed(list.substr(0, comma)), token)) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+std::optional<std::int64_t> leadingNumber(std::string_view text) {
+  text = trimmed(text);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data()) return std::nullopt;
+  return value;
+}
+
+// A port that is not a number counts as 80.
+long proxyPort(std::string_view text) {
+  text = trimmed(text);
+  long port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  const bool whole = error == std::errc() && end == text.data() + text.size();
+  return whole && port > 0 && port < 65536 ? port : 80;
+}
+
+bool storeTextHeader(std::span<const TextHeader> table, HttpExchange& exchange,
+                     std::string_view line) {
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view name = trimmed(line.substr(0, colon));
+  for (const TextHeader& header : table) {
+    if (equalsNoCase(header.name, name)) {
+      exchange.*header.field = trimmed(line.substr(colon + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+// "bytes 0-499/1234", or "bytes */1234" for a range the server could not satisfy.
+void storeContentRange(HttpExchange& exchange, std::string_view value) {
+  value = trimmed(value);
+  if (startsWithNoCase(value, "bytes ")) value.remove_prefix(6);
+  const auto slash = value.find('/');
+  const auto dash = value.find('-');
+  if (dash < slash) {
+    exchange.contentRangeStart = leadingNumber(value.substr(0, dash)).value_or(0);
+    exchange.contentRangeEnd = leadingNumber(value.substr(dash + 1, slash - dash - 1)).value_or(0);
+  }
+  if (slash != std::string_view::npos)
+    exchange.contentRangeInstanceLength = leadingNumber(value.substr(slash + 1)).value_or(0);
+}
+
+void storeResponseHeader(HttpExchange& exchange, std::string_view line) {
+  if (storeTextHeader(ResponseHeaders, exchange, line)) return;
+  const auto colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string_view name = trimmed(line.substr(0, colon));
+  const std::string_view value = line.substr(colon + 1);
+  if (equalsNoCase(name, "Content-Length"))
+    exchange.contentLength = leadingNumber(value).value_or(-1);
+  else if (equalsNoCase(name, "Content-Range"))
+    storeContentRange(exchange, value);
+}
+
+// Whether the server means to keep the connection open after this response.
+bool keepsAlive(const HttpExchange& exchange) {
+  const auto says = [&exchange](std::string_view token) {
+    return hasToken(exchange.responseConnection, token) ||
+           hasToken(exchange.responseProxyConnection, token);
+  };
+  if (says("close")) return false;
+  return exchange.responseHttp11 || says("keep-alive");
+}
+
+// "GET http://host/file HTTP/1.1": no colon in the method, a version at the end.
+bool isRequestLine(std::string_view line) {
+  const auto firstSpace = line.find(' ');
+  const auto lastSpace = line.rfind(' ');
+  return firstSpace != std::string_view::npos &&
+         line.substr(0, firstSpace).find(':') == std::string_view::npos &&
+         line.substr(lastSpace + 1).starts_with("HTTP/");
+}
+
+// The URL without "user:password@", fit for the log.
+std::string withoutCredentials(std::string_view text) {
+  std::string result(text);
+  const auto scheme = result.find("://");
+  if (scheme == std::string::npos) return result;
+  const auto hostStart = scheme + 3;
+  const auto hostEnd = result.find_first_of("/?#", hostStart);
+  const auto at = result.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd - 1);
+  if (at != std::string::npos && at >= hostStart) result.erase(hostStart, at + 1 - hostStart);
+  return result;
+}
+
+// The system's text for an error number; empty when it has none.
+std::string systemErrorText(int code) {
+  if (code <= 0) return {};
+  char buffer[256];
+  const std::string text = strerror_r(code, buffer, sizeof buffer);
+  return text.starts_with("Unknown error") ? std::string() : text;
+}
+
+std::string receivedText(std::int64_t received, std::int64_t expected) {
+  char text[128];
+  std::snprintf(text, sizeof text, "Получено %lld из %lld байт (%3.1f%%)",
+                static_cast<long long>(received), static_cast<long long>(expected),
+                static_cast<double>(received) * 100.0 / static_cast<double>(expected));
+  return text;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+struct HeaderListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
+
+HeaderList requestHeaders(bool noCache) {
+  HeaderList list(curl_slist_append(nullptr, "Accept: text/html, */*"));
+  if (noCache) {
+    list.reset(curl_slist_append(list.release(), "Cache-Control: no-cache"));
+    list.reset(curl_slist_append(list.release(), "Pragma: no-cache"));
+  }
+  return list;
+}
+
+void applySettings(CURL* easy, const HttpSettings& settings, curl_slist* headers) {
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                   settings.http11 ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  if (!settings.userAgent.empty())
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.userAgent.c_str());
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  // The settings are the whole truth: an empty proxy means none, whatever http_proxy or
+  // no_proxy in the environment say (proxy detection has read them already).
+  curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxyHost.c_str());
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  if (!settings.proxyHost.empty()) {
+    curl_easy_setopt(easy, CURLOPT_PROXYPORT, proxyPort(settings.proxyPort));
+    if (settings.proxyAuth) {
+      curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
+      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
+      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
+    }
+  }
+  if (settings.serverAuth) {
+    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
+    curl_easy_setopt(easy, CURLOPT_USERNAME, settings.serverUser.c_str());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, settings.serverPassword.c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
+  // A tunnel's "200 Connection established" is not the answer to our request.
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+}
+
+} // namespace
+
+const char* HttpError::typeName() const {
+  switch (m_kind) {
+  case Kind::Socket: return "ESocketError";
+  case Kind::Http: return "EHttpProtocolError";
+  case Kind::Other: break;
+  }
+  return "EVexbaseError";
+}
+
+struct HttpClient::Session {
+  Session() {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi.reset(curl_multi_init());
+    easy.reset(curl_easy_init());
+    if (!multi || !easy) throw std::bad_alloc();
+  }
+
+  // curl_easy_perform waits up to a second on a silent socket before the progress callback
+  // runs; driving the handle here in tenths of a second keeps the Stop button prompt.
+  CURLcode perform() {
+    CURLMcode state = curl_multi_add_handle(multi.get(), easy.get());
+    int running = 1;
+    while (running > 0 && state == CURLM_OK) {
+      state = curl_multi_perform(multi.get(), &running);
+      if (running > 0 && state == CURLM_OK)
+        state = curl_multi_poll(multi.get(), nullptr, 0, PollMilliseconds, nullptr);
+    }
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
+      if (message->msg == CURLMSG_DONE) result = message->data.result;
+    curl_multi_remove_handle(multi.get(), easy.get());
+    if (state != CURLM_OK) throw HttpError(HttpError::Kind::Other, 0, curl_multi_strerror(state));
+    return result;
+  }
+
+  struct MultiCleanup {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+  };
+  struct EasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  };
+  // The easy handle goes first, as libcurl asks.
+  std::unique_ptr<CURLM, MultiCleanup> multi;
+  std::unique_ptr<CURL, EasyCleanup> easy;
+};
+
+// One GET: the callbacks of libcurl, the file being written and the progress shown.
+struct HttpClient::Transfer {
+  Transfer(HttpClient& client, const std::string& url, FileHandle file, std::string path)
+      : m_client(client), m_url(url), m_file(std::move(file)), m_path(std::move(path)) {
+    m_request.url = url;
+    m_client.m_exchange = m_request;
+  }
+
+  ~Transfer() {
+    if (m_barShown) m_client.m_ui.progressEnd();
+  }
+
+  void attach(CURL* easy) {
+    curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    // The debug channel is the only one that shows the request as sent and the
+    // connection's stages.
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+  }
+
+  std::int64_t finish(CURL* easy, CURLcode result) {
+    const HttpExchange& exchange = m_client.m_exchange;
+    if (result == CURLE_ABORTED_BY_CALLBACK)
+      throw HttpError(HttpError::Kind::Other, 0, StoppedText);
+    if (exchange.statusCode != 0 && !succeeded())
+      throw HttpError(HttpError::Kind::Http, static_cast<int>(exchange.statusCode),
+                      exchange.statusText);
+    if (result != CURLE_OK) throw failure(easy, result);
+    if (std::fclose(m_file.release()) != 0) throw writeFailure(errno);
+    showProgress(true);
+    m_barShown = false;
+    m_client.m_ui.progressEnd();
+    m_client.m_ui.status(0, "Файл получен");
+    LogHttpExchange(m_client.m_log, exchange);
+    return m_received;
+  }
+
+private:
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    static_cast<Transfer*>(self)->responseLine(trimmed(std::string_view(data, size * count)));
+    return size * count;
+  }
+
+  static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+    return static_cast<Transfer*>(self)->body(data, size * count);
+  }
+
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Transfer*>(self)->m_client.m_state.stopRequested ? 1 : 0;
+  }
+
+  static int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const std::string_view text(data, size);
+    if (type == CURLINFO_TEXT)
+      transfer->clientStatus(trimmed(text));
+    else if (type == CURLINFO_HEADER_OUT)
+      transfer->requestHead(text);
+    return 0;
+  }
+
+  bool succeeded() const {
+    const long code = m_client.m_exchange.statusCode;
+    return code >= 200 && code < 300;
+  }
+
+  void clientStatus(std::string_view text) {
+    for (std::string_view prefix : ClientStatusTexts) {
+      if (startsWithNoCase(text, prefix)) {
+        m_client.m_log.WriteLog(ClientStatusPrefix + std::string(text), kind::NoError, 0);
+        return;
+      }
+    }
+  }
+
+  // The request as it went out; a repeated request (an authentication round) replaces it.
+  // Authorization lines are not kept.
+  void requestHead(std::string_view head) {
+    while (!head.empty()) {
+      const auto end = head.find('\n');
+      const std::string_view line = trimmed(head.substr(0, end));
+      head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+      if (isRequestLine(line)) {
+        m_request = HttpExchange{};
+        m_request.url = m_url;
+        m_request.method = line.substr(0, line.find(' '));
+        m_request.requestHttp11 = line.ends_with(" HTTP/1.1");
+      } else {
+        storeTextHeader(RequestHeaders, m_request, line);
+      }
+    }
+    m_client.m_exchange = m_request;
+  }
+
+  // Only the last response counts: an interim 1xx or a proxy's refusal starts over.
+  void responseLine(std::string_view line) {
+    HttpExchange& exchange = m_client.m_exchange;
+    if (line.starts_with("HTTP/")) {
+      exchange = m_request;
+      const auto space = line.find(' ');
+      exchange.responseHttp11 = line.substr(0, space) == "HTTP/1.1";
+      exchange.statusText =
+          space == std::string_view::npos ? std::string_view() : trimmed(line.substr(space));
+      exchange.statusCode = static_cast<long>(leadingNumber(exchange.statusText).value_or(0));
+    } else if (!line.empty()) {
+      storeResponseHeader(exchange, line);
+    } else {
+      exchange.keepAlive = keepsAlive(exchange);
+      if (succeeded() && !m_barShown) beginBody();
+    }
+  }
+
+  void beginBody() {
+    m_expected = std::max<std::int64_t>(m_client.m_exchange.contentLength, 0);
+    m_barShown = true;
+    m_shownAt = Clock::now();
+    m_client.m_ui.progressBegin(m_expected);
+    m_client.m_ui.status(0, "Получение файла размером " + std::to_string(m_expected) + " байт");
+  }
+
+  std::size_t body(const char* data, std::size_t size) {
+    // The page of an error answer is not the file.
+    if (!succeeded()) return size;
+    if (std::fwrite(data, 1, size, m_file.get()) != size) {
+      m_writeErrno = errno;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    m_received += static_cast<std::int64_t>(size);
+    showProgress(false);
+    return size;
+  }
+
+  void showProgress(bool final) {
+    const auto now = Clock::now();
+    if (m_received == m_shown || (!final && now - m_shownAt < ProgressInterval)) return;
+    m_shown = m_received;
+    m_shownAt = now;
+    m_client.m_ui.progress(m_received);
+    if (m_expected > 0) m_client.m_ui.status(1, receivedText(m_received, m_expected));
+  }
+
+  HttpError writeFailure(int code) const {
+    return HttpError(HttpError::Kind::Other, code,
+                     "Ошибка записи в файл '" + m_path + "': " + std::strerror(code));
+  }
+
+  HttpError failure(CURL* easy, CURLcode result) const {
+    const std::string detail = m_errorText[0] ? m_errorText : curl_easy_strerror(result);
+    long osErrno = 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    const auto socketError = [](int code) {
+      return HttpError(HttpError::Kind::Socket, code, std::strerror(code));
+    };
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      // The resolver's failures have no error number.
+      return HttpError(HttpError::Kind::Socket, 0, detail);
+    case CURLE_COULDNT_CONNECT:
+      return socketError(osErrno != 0 ? static_cast<int>(osErrno) : ECONNREFUSED);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      if (osErrno != 0) return socketError(static_cast<int>(osErrno));
+      break;
+    case CURLE_PARTIAL_FILE:
+      return HttpError(HttpError::Kind::Socket, ECONNRESET,
+                       "Соединение закрыто до конца файла: получено " + std::to_string(m_received) +
+                           " из " + std::to_string(m_expected) + " байт");
+    case CURLE_OPERATION_TIMEDOUT: {
+      curl_off_t connectedAfter = 0;
+      curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfter);
+      if (connectedAfter == 0) return socketError(ETIMEDOUT);
+      return HttpError(HttpError::Kind::Other, 0,
+                       "Передача остановилась: от сервера нет данных " +
+                           std::to_string(m_client.m_settings.stallTimeoutSeconds) + " с");
+    }
+    case CURLE_WRITE_ERROR: return writeFailure(m_writeErrno);
+    default: break;
+    }
+    return HttpError(HttpError::Kind::Other, 0, detail);
+  }
+
+  HttpClient& m_client;
+  const std::string& m_url;
+  FileHandle m_file;
+  std::string m_path;
+  HttpExchange m_request;
+  char m_errorText[CURL_ERROR_SIZE] = {};
+  int m_writeErrno = 0;
+  bool m_barShown = false;
+  std::int64_t m_expected = 0;
+  std::int64_t m_received = 0;
+  std::int64_t m_shown = -1;
+  Clock::time_point m_shownAt;
+};
+
+HttpClient::HttpClient(UiPort& ui, EventLog& log, AppState& state)
+    : m_ui(ui), m_log(log), m_state(state), m_session(std::make_unique<Session>()) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::ConfigureHttpClient(const HttpSettings& settings) { m_settings = settings; }
+
+std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path) {
+  FileHandle file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    const int code = errno;
+    throw HttpError(HttpError::Kind::Other, code,
+                    "Не удалось создать файл '" + path + "': " + std::strerror(code));
+  }
+  Transfer transfer(*this, url, std::move(file), path);
+  CURL* easy = m_session->easy.get();
+  // Options go back to their defaults; cookies and open connections stay.
+  curl_easy_reset(easy);
+  const HeaderList headers = requestHeaders(m_settings.noCache);
+  applySettings(easy, m_settings, headers.get());
+  transfer.attach(easy);
+  return transfer.finish(easy, m_session->perform());
+}
+
+void LogHttpExchange(EventLog& log, const HttpExchange& exchange) {
+  const auto line = [&log](const std::string& text) { log.WriteLog(text, kind::NoError, 1); };
+  const auto text = [&line](const char* label, const std::string& value) {
+    line(std::string(label) + " = " + value + ".");
+  };
+  const auto number = [&text](const char* label, std::int64_t value) {
+    text(label, std::to_string(value));
+  };
+  line("+--+ Файловый запрос.");
+  text("Запрос: URL", withoutCredentials(exchange.url));
+  number("Запрос: HTTP 1.1", exchange.requestHttp11 ? 1 : 0);
+  text("Запрос: Host", exchange.host);
+  text("Запрос: UserAgent", exchange.userAgent);
+  text("Запрос: Connection", exchange.connection);
+  text("Запрос: CacheControl", exchange.cacheControl);
+  text("Запрос: ProxyConnection", exchange.proxyConnection);
+  text("Запрос: Method", exchange.method);
+  text("Запрос: Range", exchange.range);
+  text("Запрос: From", exchange.from);
+  number("Ответ: HTTP 1.1", exchange.responseHttp11 ? 1 : 0);
+  text("Ответ: Server", exchange.server);
+  text("Ответ: Connection", exchange.responseConnection);
+  text("Ответ: ProxyConnection", exchange.responseProxyConnection);
+  number("Ответ: Keep-Alive", exchange.keepAlive ? 1 : 0);
+  text("Ответ: CacheControl", exchange.responseCacheControl);
+  text("Ответ: Текст ответа", exchange.statusText);
+  number("Ответ: Код ответа", exchange.statusCode);
+  text("Ответ: Location", withoutCredentials(exchange.location));
+  text("Ответ: ContentType", exchange.contentType);
+  text("Ответ: ContentVersion", exchange.contentVersion);
+  text("Ответ: ContentEncoding", exchange.contentEncoding);
+  text("Ответ: ContentLanguage", exchange.contentLanguage);
+  number("Ответ: ContentLength", exchange.contentLength);
+  number("Ответ: ContentRangeStart", exchange.contentRangeStart);
+  number("Ответ: ContentRangeEnd", exchange.contentRangeEnd);
+  number("Ответ: ContentRangeInstanceLength", exchange.contentRangeInstanceLength);
+  text("Ответ: AcceptRanges", exchange.acceptRanges);
+  line("+--+ Конец запроса.");
+}
+
+void ReportUpdateError(EventLog& log, LogKind headlineKind, LogLevel headlineLevel,
+                       const std::exception& error, const std::string& what,
+                       const HttpExchange* exchange) {
+  const auto line = [&log](const std::string& text) { log.WriteLog(text, kind::NoError, 1); };
+  const auto* httpError = dynamic_cast<const HttpError*>(&error);
+  const std::string message = OneLine(error.what());
+  const std::string target = withoutCredentials(what);
+  line("Ниже представлена инфорация об ошибке при обновлении.");
+  line("---");
+  line("Тип ошибки: " + std::string(httpError ? httpError->typeName() : "Exception") + ".");
+  line("Внутреннее сообщение об ошибке: " + message + ".");
+  std::string headline;
+  if (httpError && httpError->kind() == HttpError::Kind::Socket) {
+    const std::string system = systemErrorText(httpError->code());
+    headline = "Ошибка #" + std::to_string(httpError->code()) + " '" +
+               (system.empty() ? message : system) + "'.";
+  } else if (httpError && httpError->kind() == HttpError::Kind::Http) {
+    if (exchange) LogHttpExchange(log, *exchange);
+    switch (httpError->code()) {
+    case 404: headline = "файл '" + target + "' отсутствует на сервере (HTTP 404)."; break;
+    case 403:
+      headline = "Доступ запрещен. Файл '" + target + "' не будет получен (HTTP 403).";
+      break;
+    default:
+      headline = "Ошибка #" + std::to_string(httpError->code()) + " '" + message +
+                 "' при получении файла '" + target + "'.";
+    }
+  } else {
+    headline = "Ошибка '" + message + "'.";
+  }
+  log.WriteLog(headline, headlineKind, headlineLevel);
+  line("---");
+  line("Конец информации об ошибке обновления.");
+}
+
+} // namespace vex

@@ -1,0 +1,308 @@
+#include "update/internet_update.h"
+
+#include "platform/paths.h"
+#include "settings/ini_file.h"
+#include "translit/cp1251.h"
+#include "translit/text_file.h"
+#include "update/file_info.h"
+#include "update/system_checks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vex {
+namespace {
+
+std::string formatted(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+} // namespace
+
+InternetUpdate::InternetUpdate(UpdateServices services, Settings settings, UpdateHooks hooks)
+    : m_services(std::move(services)), m_settings(std::move(settings)), m_hooks(std::move(hooks)) {
+  m_settings.setListener(nullptr); // this copy belongs to the run alone
+}
+
+void InternetUpdate::status(int panel, const std::string& text) {
+  m_services.ui.status(panel, m_services.translit.Translit(text));
+}
+
+void InternetUpdate::notice(const std::string& text) {
+  if (m_settings.checked("coolw")) m_services.ui.notify(m_services.translit.Translit(text));
+}
+
+bool InternetUpdate::checkPreconditions() {
+  EventLog& log = m_services.log;
+  const std::string bases = m_settings.text("locbase");
+  if (bases.empty()) {
+    log.WriteLog("Укажите путь к локальным базам!", kind::Error, 3);
+    return false;
+  }
+  if (!isFolder(platform::withoutTrailingDelimiter(bases))) {
+    log.WriteLog("Каталог локальных баз \"" + bases + "\" не существует. Проверьте настройки.", kind::Error, 3);
+    return false;
+  }
+  if (!NetworkAvailable(m_settings.checked("nonet"))) {
+    log.WriteLog("Не обнаружено подключение к сети!", kind::Error, 3);
+    return false;
+  }
+  return true;
+}
+
+void InternetUpdate::startRun() {
+  m_result = true;
+  status(0, "Интернет-обновление");
+  status(1, "Начало.");
+  m_counts = {};
+  m_services.state.stopRequested = false;
+  if (m_hooks.runStarted) m_hooks.runStarted();
+  if (m_hooks.writeGreeting) m_hooks.writeGreeting();
+}
+
+bool InternetUpdate::earlyEnd() {
+  m_result = false;
+  if (m_hooks.runEnded) m_hooks.runEnded();
+  status(0, "Действие не выполнено: ошибка");
+  status(1, "Ошибка при интернет обновлении.");
+  notice("Ошибка при интернет обновлении.");
+  if (m_hooks.speak) m_hooks.speak("Внимание! Ошибка.");
+  if (m_hooks.disconnectDialUp) m_hooks.disconnectDialUp();
+  return false;
+}
+
+bool InternetUpdate::run() {
+  BusyFlag busy(m_services.state);
+  if (!checkPreconditions()) return earlyEnd();
+  startRun();
+  EventLog& log = m_services.log;
+  if (m_settings.checked("zapinet") && m_settings.checked("newbases") && m_hooks.countVirusRecords)
+    m_recordsBefore = m_hooks.countVirusRecords();
+  if (m_settings.checked("synctime")) {
+    log.WriteLog("Синхронизация времени", kind::NoError, 0);
+    status(0, "Синхронизация времени");
+    status(1, "Ожидание связи");
+    if (m_hooks.syncSystemTime && !m_hooks.syncSystemTime(m_settings.checked("safesync")) &&
+        m_settings.checked("timeerr"))
+      m_result = false;
+  }
+  log.WriteLog("Обновление HTTP", kind::NoError, 0);
+  m_services.http.ConfigureHttpClient(httpSettings());
+  logSetUp();
+  status(0, "Получение списка обновлений");
+  status(1, "Ожидание");
+  log.WriteLog("Получение информации о доступных обновлениях", kind::NoError, 2);
+
+  DownloadQueue queue;
+  if (m_settings.checked("forcezip")) {
+    if (!m_hooks.buildQueueFromPage) {
+      log.WriteLog("Обновление по странице со ссылками пока недоступно: отключите его на закладке "
+                   "\"Интеллектуальное обновление\".",
+                   kind::Error, 3);
+      return earlyEnd();
+    }
+    if (!m_hooks.buildQueueFromPage(queue)) return earlyEnd();
+  } else {
+    if (!fetchList(queue)) return earlyEnd();
+    log.WriteLog("Получен список файлов:", kind::NoError, 1);
+    if (m_hooks.appendAdditionalFiles) m_hooks.appendAdditionalFiles(queue);
+  }
+  logQueue(queue);
+  downloadAndInstall(queue);
+  countRecordsAfter();
+  summary(queue);
+  return endRun();
+}
+
+void InternetUpdate::logSetUp() {
+  EventLog& log = m_services.log;
+  const HttpSettings http = httpSettings();
+  log.WriteLog("Каталог локальных баз: " + m_settings.text("locbase") + ".", kind::NoError, 1);
+  log.WriteLog(http.http11 ? "Версия протокола: HTTP 1.1" : "Версия протокола: HTTP 1.0", kind::NoError, 1);
+  if (http.proxyHost.find_first_not_of(' ') != std::string::npos) {
+    long long port = 80;
+    if (!IniFile::parseWholeNumber(http.proxyPort, port)) port = 80;
+    log.WriteLog("Прокси: " + http.proxyHost + ":" + std::to_string(port) + ".", kind::NoError, 0);
+  } else {
+    log.WriteLog("Прокси: не используется.", kind::NoError, 0);
+  }
+  log.WriteLog("User-Agent: " + http.userAgent + ".", kind::NoError, 0);
+  log.WriteLog("Временный каталог: " + m_services.tempDir + ".", kind::NoError, 0);
+}
+
+bool InternetUpdate::fetchList(DownloadQueue& queue) {
+  EventLog& log = m_services.log;
+  const std::string listFile = m_services.tempDir + "http_update.tmp";
+  const std::string address = m_settings.text("dir");
+  const std::string url = address + "drweb32.lst";
+  log.WriteLog("Адрес обновления: " + address + ".", kind::NoError, 1);
+  try {
+    m_counts.bytes += m_services.http.GetFile(url, listFile);
+  } catch (const std::exception& error) {
+    ReportUpdateError(log, kind::Error, 3, error, url, &m_services.http.lastExchange());
+    return false;
+  }
+  log.WriteLog("Получен drweb32.lst.", kind::NoError, 1);
+  status(0, "Получен список обновлений");
+  status(1, "Обработка");
+  log.WriteLog("Ответ: " + m_services.http.lastExchange().statusText + ".", kind::NoError, 0);
+
+  const UpdateList list = UpdateList::parse(readTextFile(listFile).value_or(""));
+  std::optional<std::string> overridden;
+  if (m_settings.checked("over")) overridden = m_settings.text("_ver");
+  const VersionChoice choice = chooseVersion(list, overridden, log);
+  if (!m_settings.checked("notdel")) m_services.folders.DeleteFileLogged(listFile);
+  m_version = choice.version;
+  if (choice.failed) m_result = false;
+
+  QueueBuilder builder(log, m_services.dialogs, m_services.checksum, queueRules(), m_hooks.fileDescription,
+                       m_hooks.blacklisted);
+  const EntryFolders folders = entryFolders();
+  for (const std::string& line : choice.lines) {
+    const EntryResult read = readEntry(line, folders, log);
+    if (read.outcome == EntryOutcome::Entry) builder.consider(read.entry);
+  }
+  queue = builder.take();
+  std::sort(queue.entries.begin(), queue.entries.end(), [](const std::string& a, const std::string& b) {
+    return lowerCp1251Letters(a) < lowerCp1251Letters(b);
+  });
+  return true;
+}
+
+void InternetUpdate::logQueue(const DownloadQueue& queue) {
+  for (std::size_t i = 0; i < queue.entries.size(); ++i) {
+    const std::string& entry = queue.entries[i];
+    m_services.log.WriteLog(entry.starts_with('+')
+                                ? std::to_string(i) + ") Внешний: '" + entry.substr(1) + "'"
+                                : std::to_string(i) + ") '" + entry + "'",
+                            kind::NoError, 1);
+  }
+}
+
+void InternetUpdate::countRecordsAfter() {
+  if (!m_result && m_counts.installed == 0) return;
+  if (m_hooks.showLastUpdateInfo) m_hooks.showLastUpdateInfo();
+  if (m_settings.checked("zapinet") && m_hooks.countVirusRecords) m_recordsAfter = m_hooks.countVirusRecords();
+  if (!(m_settings.checked("zapinet") && m_settings.checked("newbases"))) return;
+  const std::int64_t difference =
+      m_recordsBefore == -1 || m_recordsAfter == -1 ? 0 : m_recordsAfter - m_recordsBefore;
+  EventLog& log = m_services.log;
+  if (difference == 0) {
+    log.WriteLog("Новых записей в вирусных базах нет.", kind::Event, 2);
+  } else if (difference < 0) {
+    log.WriteLog("Количество записей в базах уменьшилось на " + std::to_string(-difference), kind::Event, 2);
+    if (m_settings.checked("xroll") && m_hooks.rollbackOffer) m_hooks.rollbackOffer();
+  } else {
+    log.WriteLog("Новых записей в вирусных базах: " + std::to_string(difference) + ".", kind::Event, 2);
+  }
+}
+
+void InternetUpdate::summary(const DownloadQueue& queue) {
+  EventLog& log = m_services.log;
+  log.WriteLog("Получено данных: " + std::to_string(m_counts.bytes) + " байт (" +
+                   formatted("%f", static_cast<double>(m_counts.bytes) / 1024.0) + " Кб).",
+               kind::NoError, 2);
+  const int installed = m_counts.installed;
+  const std::int64_t newRecords =
+      m_recordsBefore == -1 || m_recordsAfter == -1 ? 0 : m_recordsAfter - m_recordsBefore;
+  if (static_cast<int>(queue.entries.size()) + m_counts.extra == installed) {
+    if (installed == 0) {
+      log.WriteLog("В процессе обновления новых файлов не получено.", kind::NoError, 2);
+      status(1, "При обновлении новых файлов не получено.");
+      notice("При обновлении новых файлов не получено.");
+    } else {
+      log.WriteLog("Все " + std::to_string(installed) + " новых файлов были успешно установлены.", kind::NoError, 2);
+      std::string result;
+      if (!m_settings.checked("newbases"))
+        result = "Все " + std::to_string(installed) + " файлов успешно установлены.";
+      else if (newRecords > 0)
+        result = std::to_string(installed) + " новых файлов (" + std::to_string(newRecords) + " новых записей)";
+      else
+        result = std::to_string(installed) + " новых файлов (новых записей нет)";
+      status(1, result);
+      notice(result);
+    }
+  } else {
+    log.WriteLog("Новых файлов на сервере: " + std::to_string(queue.entries.size()) +
+                     " Получено с сервера: " + std::to_string(m_counts.received) +
+                     " Установлено: " + std::to_string(installed) + ".",
+                 kind::Error, 3);
+    const std::string result = "Результат " + std::to_string(installed) + " из " + std::to_string(m_counts.received) + ".";
+    status(1, result);
+    notice(result);
+    m_result = false;
+  }
+  if (installed > 0) {
+    std::string names;
+    for (const std::string& name : m_installed) names += (names.empty() ? "" : ",") + name;
+    log.WriteLog("Новые файлы: " + names + ".", kind::NoError, 2);
+  }
+  status(0, "Этап получения файлов завершен.");
+}
+
+bool InternetUpdate::endRun() {
+  EventLog& log = m_services.log;
+  if (m_settings.checked("_http") && m_result && m_hooks.buildCatalog) {
+    log.WriteLog("Создаем каталог для локального http обновления.", kind::NoError, 1);
+    status(0, "Создание каталога обновления");
+    m_result = m_hooks.buildCatalog(m_version.empty() ? m_settings.text("_ver") : m_version, m_recordsAfter);
+  }
+  if (m_settings.checked("multii") && m_result && m_hooks.multiCopy) {
+    status(0, "Создание резервных копий");
+    m_result = m_hooks.multiCopy();
+  }
+  if (m_settings.checked("dozip") && m_result && m_hooks.makeArchive) {
+    status(0, "Создание архивной копии");
+    m_hooks.makeArchive();
+  }
+  status(0, m_result ? "Успешно завершено." : "Завершено с ошибками.");
+  if (!m_result) {
+    notice("Завершено с ошибками.");
+    if (m_hooks.speak) m_hooks.speak("Внимание! Ошибка.");
+  }
+  if (m_hooks.runEnded) m_hooks.runEnded();
+  if (m_hooks.disconnectDialUp) m_hooks.disconnectDialUp();
+  return m_result;
+}
+
+HttpSettings InternetUpdate::httpSettings() const {
+  HttpSettings http;
+  http.proxyHost = m_settings.text("proxy");
+  http.proxyPort = m_settings.text("pport");
+  http.proxyAuth = m_settings.checked("pauth");
+  http.proxyUser = m_settings.text("plogin");
+  http.proxyPassword = m_settings.text("ppass");
+  http.serverAuth = m_settings.checked("hauth");
+  http.serverUser = m_settings.text("hlogin");
+  http.serverPassword = m_settings.text("hpass");
+  http.userAgent = m_settings.text("huser");
+  http.noCache = m_settings.checked("nocache");
+  http.http11 = m_settings.checked("newhttp");
+  return http;
+}
+
+EntryFolders InternetUpdate::entryFolders() const {
+  return {platform::withTrailingDelimiter(m_settings.text("locbase")),
+          platform::withTrailingDelimiter(m_settings.text("avpath")), m_services.variables};
+}
+
+QueueRules InternetUpdate::queueRules() const {
+  QueueRules rules;
+  rules.modules = m_settings.checked("xx");
+  rules.allModules = m_settings.checked("xxall");
+  rules.descriptions = m_settings.checked("txt");
+  rules.checkAll = m_settings.checked("allcheck");
+  rules.noCrc = m_settings.checked("useupdcrc");
+  rules.risky = m_settings.checked("risky");
+  rules.nasty = m_settings.checked("nasty");
+  rules.interactive = m_settings.checked("ia");
+  rules.basesWithoutAsking = m_settings.checked("bazz");
+  rules.moduleExtensions = m_settings.items("advext");
+  rules.always = m_settings.items("always");
+  rules.blacklist = m_settings.items("blacklist");
+  return rules;
+}
+
+} // namespace vex

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/app_state.h"
+#include "log/event_log.h"
+#include "settings/settings.h"
+#include "translit/dialogs.h"
+#include "update/download_queue.h"
+#include "update/file_checksum.h"
+#include "update/file_copier.h"
+#include "update/folder_routines.h"
+#include "update/http_client.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vex {
+
+// What an update run works with.
+struct UpdateServices {
+  UiPort& ui;
+  EventLog& log;
+  const Dialogs& dialogs;
+  const Transliteration& translit;
+  AppState& state;
+  const FileChecksum& checksum;
+  const FolderRoutines& folders;
+  const FileCopier& copier;
+  HttpClient& http;
+  std::string tempDir;         // the private temporary folder, with trailing delimiter
+  PathVarFolders variables;    // the folders of the built-in path variables
+  std::string pendingListPath; // files waiting for the next start
+};
+
+// The steps of other features that an update run calls; each one is skipped while empty,
+// and takes effect once its feature supplies it.
+struct UpdateHooks {
+  std::function<void()> runStarted;                  // the window: captions, log pane
+  std::function<void()> runEnded;
+  std::function<void(const std::string&)> blacklisted; // a name added to `blacklist`
+  std::function<std::int64_t()> countVirusRecords;   // -1 when no count could be had
+  std::function<void()> showLastUpdateInfo;
+  std::function<bool(bool safe)> syncSystemTime;
+  std::function<void()> writeGreeting;
+  std::function<void(const std::string&)> speak;
+  std::function<std::string(const std::string& path)> fileDescription;
+  std::function<bool(DownloadQueue&)> buildQueueFromPage; // page-parsing mode
+  std::function<void(DownloadQueue&)> appendAdditionalFiles;
+  std::function<bool(std::string& name, int& extraFiles)> unpackArchive; // a received ".zip"
+  std::function<bool(const std::vector<std::string>& received)> ftpUpload;
+  std::function<void()> rollbackPrepare;
+  std::function<void(const std::string& name)> rollbackSave;
+  std::function<void()> rollbackClose;
+  std::function<bool()> rollbackOffer;   // the records decreased
+  std::function<bool(const std::string& version, std::int64_t records)> buildCatalog;
+  std::function<bool()> multiCopy;
+  std::function<void()> makeArchive;
+  std::function<void()> disconnectDialUp;
+};
+
+// The internet update: preconditions, the update list, the queue, download and
+// installation, the summary and the distribution chain. Runs on a worker thread with a copy
+// of the settings taken when it starts.
+class InternetUpdate {
+public:
+  InternetUpdate(UpdateServices services, Settings settings, UpdateHooks hooks);
+  bool run();
+
+  // The counts the summary compares (for tests and the record of the run).
+  struct Counts {
+    std::size_t queued = 0;
+    std::size_t received = 0;
+    int installed = 0;
+    int extra = 0;
+    std::int64_t bytes = 0;
+  };
+  const Counts& counts() const { return m_counts; }
+
+private:
+  bool checkPreconditions();
+  void startRun();
+  bool earlyEnd();
+  void logSetUp();
+  bool fetchList(DownloadQueue& queue);
+  void logQueue(const DownloadQueue& queue);
+  void downloadAndInstall(DownloadQueue& queue);
+  bool prepareTempFolder();
+  void download(const DownloadQueue& queue);
+  bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file);
+  void prepareReceived();
+  void install(const DownloadQueue& queue);
+  bool scheduleForNextStart(const std::string& name, const std::string& source, const std::string& target);
+  void countRecordsAfter();
+  void summary(const DownloadQueue& queue);
+  bool endRun();
+  void status(int panel, const std::string& text);
+  void notice(const std::string& text);
+  HttpSettings httpSettings() const;
+  EntryFolders entryFolders() const;
+  QueueRules queueRules() const;
+  std::string downloadFolder() const { return m_services.tempDir + "vexbase_tmp/"; }
+
+  UpdateServices m_services;
+  Settings m_settings;
+  UpdateHooks m_hooks;
+  bool m_result = true;
+  Counts m_counts;
+  std::string m_version;
+  std::vector<std::string> m_received;
+  std::vector<std::string> m_installed;
+  std::int64_t m_recordsBefore = -1;
+  std::int64_t m_recordsAfter = -1;
+};
+
+} // namespace vex

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vex::test {
+
+// A port on 127.0.0.1 that nothing listens on at the moment of asking.
+int freeLoopbackPort();
+
+// A server program started for a test on a free loopback port, stopped when the object goes.
+// The constructor returns once the program accepts connections; a program that exits at
+// once (its port taken meanwhile) is started again on another port.
+class LoopbackPeer {
+public:
+  using Command = std::function<std::vector<std::string>(int port)>;
+
+  explicit LoopbackPeer(const Command& command);
+  ~LoopbackPeer();
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+  int port() const { return m_port; }
+  // "http://127.0.0.1:PORT" followed by path.
+  std::string url(std::string_view path) const;
+
+private:
+  void stop();
+
+  pid_t m_pid = -1;
+  int m_port = 0;
+};
+
+// Debian's Python, which has the standard modules the peers use.
+inline constexpr const char* SystemPython = "/usr/bin/python3";
+
+// Python's http.server serving the files of folder.
+LoopbackPeer startStaticMirror(const std::string& folder);
+
+// tinyproxy asking for basic authentication; its configuration and log go into folder.
+LoopbackPeer startTinyproxy(const std::string& folder, const std::string& user,
+                            const std::string& password);
+
+// A Python script that takes the port as its first argument, followed by arguments.
+LoopbackPeer startPythonScript(const std::string& script,
+                               const std::vector<std::string>& arguments);
+
+} // namespace vex::test

@@ -1,0 +1,239 @@
+#include "update/internet_update.h"
+
+#include "settings/control_inventory.h"
+#include "settings/settings_file.h"
+#include "update/crc32.h"
+
+#include "support/engine_fixture.h"
+#include "support/loopback_servers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hex(std::uint32_t crc) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", crc);
+  return text;
+}
+
+// A mirror served by a real web server on loopback, and a computer whose bases it updates.
+class InternetUpdateTest : public test::EngineFixture {
+protected:
+  InternetUpdateTest() {
+    for (const std::string& folder : {www, bases, program, temp, system}) fs::create_directories(folder);
+    LoadContext context;
+    context.settingsDir = dir.path() + "/";
+    context.programDir = program;
+    LoadSettings(IniFile(), settings, context);
+    settings.setChecked("forcezip", false);
+    settings.setText("locbase", bases);
+    settings.setText("avpath", program);
+    settings.setText("huser", "VexTest/1.0");
+  }
+
+  void publish(const std::string& name, const std::string& content) { test::writeFile(www + name, content); }
+  std::uint32_t crcOf(const std::string& content) { return crc32Of(content.data(), content.size()); }
+  void writeList(const std::vector<std::string>& entries) {
+    std::string text = "[DrWebUpdateList]\r\n[433]\r\n";
+    for (const auto& entry : entries) text += entry + "\r\n";
+    publish("drweb32.lst", text + "[DrWebUpdateListEnd]\r\n");
+  }
+  void mark(const char* fault, const std::string& name) { test::writeFile(www + fault, name + "\n"); }
+
+  test::LoopbackPeer startMirror() {
+    return test::startPythonScript(std::string(VEXBASE_FIXTURES) + "/http/mirror_server.py", {www, requests});
+  }
+
+  bool runUpdate(const test::LoopbackPeer& mirror) {
+    settings.setText("dir", mirror.url("/"));
+    HttpClient http(ui, log, state);
+    const FileCopier copier(log, checksum, CopyOptions{});
+    InternetUpdate update({ui, log, dialogs, translit, state, checksum, folders, copier, http, temp,
+                           {program, system, dir.path() + "/config/"}, dir.path() + "/pending"},
+                          settings, {});
+    const bool result = update.run();
+    counts = update.counts();
+    return result;
+  }
+
+  bool logged(const std::string& line) const {
+    const auto texts = ui.logTexts();
+    return std::find(texts.begin(), texts.end(), line) != texts.end();
+  }
+  std::vector<std::string> requested() const {
+    std::vector<std::string> paths;
+    std::istringstream lines(test::exists(requests) ? test::readFile(requests) : "");
+    for (std::string line; std::getline(lines, line);) paths.push_back(line);
+    return paths;
+  }
+
+  std::string www = dir / "www/";
+  std::string bases = dir / "bases/";
+  std::string program = dir / "program/";
+  std::string temp = dir / "tmp/";
+  std::string system = dir / "system";
+  std::string requests = dir / "requests.log";
+  Settings settings{controlInventory()};
+  AppState state;
+  FileChecksum checksum{log, dialogs};
+  FolderRoutines folders{log};
+  InternetUpdate::Counts counts;
+};
+
+TEST_F(InternetUpdateTest, FirstRunInstallsEverythingSecondRunFetchesOnlyTheList) {
+  const std::string a = std::string(20000, 'a'), b = "bases b", d = "drweb32 module";
+  publish("drw50001.vdb", a);
+  publish("drw50002.vdb", b);
+  publish("drweb32.dll", d);
+  writeList({"+drw50001.vdb, " + hex(crcOf(a)), "=drw50002.vdb, " + hex(crcOf(b)), "+drweb32.dll, " + hex(crcOf(d)),
+             "+drwtoday.txt, 0"});
+  test::writeFile(bases + "drw50002.vdb", "older bases b");
+  const auto mirror = startMirror();
+
+  ASSERT_TRUE(runUpdate(mirror));
+  EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), a);
+  EXPECT_EQ(test::readFile(bases + "drw50002.vdb"), b);
+  EXPECT_EQ(test::readFile(program + "drweb32.dll"), d);
+  for (const char* line : {"Получен drweb32.lst.", "В файле всего одна секция, которая и будет использоваться. :)",
+                           "Приступим к получению файлов (всего:3).", "Успешно установлен файл: 'drw50001.vdb'.",
+                           "Успешно установлен файл: 'drweb32.dll'.", "Все 3 новых файлов были успешно установлены.",
+                           "Новые файлы: drw50001.vdb,drw50002.vdb,drweb32.dll.",
+                           "Файл 'drwtoday.txt' не будет получен согласно установленному фильтру."})
+    EXPECT_TRUE(logged(line)) << line;
+  EXPECT_EQ(counts.installed, 3);
+  EXPECT_TRUE(fs::is_empty(temp + "vexbase_tmp")) << "the downloaded files are deleted";
+
+  ui.clear();
+  fs::remove(requests);
+  ASSERT_TRUE(runUpdate(mirror));
+  EXPECT_EQ(requested(), std::vector<std::string>{"/drweb32.lst"});
+  EXPECT_TRUE(logged("В процессе обновления новых файлов не получено."));
+  EXPECT_TRUE(logged("Файл 'drw50001.vdb' идентичен тому, что уже установлен и не будет обновлен."));
+}
+
+TEST_F(InternetUpdateTest, FileThatDiffersFromTheListIsNotInstalled) {
+  publish("drw50001.vdb", "tampered");
+  writeList({"+drw50001.vdb, " + hex(crcOf("genuine"))});
+  test::writeFile(bases + "drw50001.vdb", "old genuine");
+  const auto mirror = startMirror();
+  EXPECT_FALSE(runUpdate(mirror));
+  EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "old genuine");
+  EXPECT_TRUE(logged("Контрольная сумма полученного файла 'drw50001.vdb' (" + hex(crcOf("tampered")) +
+                     ") не совпадает со списком обновления (" + hex(crcOf("genuine")) + ")."));
+}
+
+TEST_F(InternetUpdateTest, ListFailures) {
+  struct Case {
+    const char* label;
+    std::function<void()> setup;
+    std::string line;
+  } cases[] = {
+      {"missing list", [] {}, "файл '%URL%' отсутствует на сервере (HTTP 404)."},
+      {"forbidden list", [this] { publish("drweb32.lst", "x"); mark(".forbidden", "drweb32.lst"); },
+       "Доступ запрещен. Файл '%URL%' не будет получен (HTTP 403)."},
+      {"an HTML page", [this] { publish("drweb32.lst", "<html><body>Moved</body></html>"); },
+       "Данных по версии '' не найдено. Проверьте версию."},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    for (const char* fault : {".forbidden", ".cut", ".slow", "drweb32.lst"}) fs::remove(www + fault);
+    c.setup();
+    const auto mirror = startMirror();
+    EXPECT_FALSE(runUpdate(mirror)) << c.label;
+    std::string line = c.line;
+    if (const auto at = line.find("%URL%"); at != std::string::npos) line.replace(at, 5, mirror.url("/drweb32.lst"));
+    EXPECT_TRUE(logged(line)) << c.label << ": " << line;
+  }
+  EXPECT_TRUE(logged("Ошибка в формате drweb32.lst!"));
+}
+
+TEST_F(InternetUpdateTest, FailedBaseFileEndsTheDownloadsAndTheRestIsInstalled) {
+  struct Case {
+    const char* label;
+    const char* fault;
+    std::string line;
+  } cases[] = {
+      {"missing file", nullptr, "файл 'drw50002.vdb' отсутствует на сервере (HTTP 404)."},
+      {"forbidden file", ".forbidden", "Доступ запрещен. Файл 'drw50002.vdb' не будет получен (HTTP 403)."},
+      {"connection closed half-way", ".cut", ""},
+  };
+  for (const auto& c : cases) {
+    ui.clear();
+    for (const char* fault : {".forbidden", ".cut", ".slow"}) fs::remove(www + fault);
+    fs::remove_all(bases);
+    fs::create_directories(bases);
+    publish("drw50001.vdb", "first");
+    if (c.fault) {
+      publish("drw50002.vdb", std::string(50000, 's'));
+      mark(c.fault, "drw50002.vdb");
+    } else {
+      fs::remove(www + "drw50002.vdb");
+    }
+    publish("drw50003.vdb", "third");
+    writeList({"+drw50001.vdb, 0", "+drw50002.vdb, 0", "+drw50003.vdb, 0"});
+    const auto mirror = startMirror();
+    EXPECT_FALSE(runUpdate(mirror)) << c.label;
+    EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "first") << c.label;
+    EXPECT_FALSE(test::exists(bases + "drw50002.vdb")) << c.label;
+    EXPECT_FALSE(test::exists(bases + "drw50003.vdb")) << c.label;
+    EXPECT_TRUE(logged("Получены не все файлы (1 из 3).")) << c.label;
+    EXPECT_TRUE(logged("Новых файлов на сервере: 3 Получено с сервера: 1 Установлено: 1.")) << c.label;
+    if (!c.line.empty()) {
+      EXPECT_TRUE(logged(c.line)) << c.label;
+    }
+  }
+}
+
+TEST_F(InternetUpdateTest, TargetsWithTheirOwnFolder) {
+  const std::string driver = "driver";
+  publish("vexdrv.sys", driver);
+  publish("evil.dll", "evil");
+  fs::create_directories(system + "/drivers");
+  writeList({"+<wnt>%SYSDIR%\\drivers\\vexdrv.sys, " + hex(crcOf(driver)), "+<w95>oldwin.vxd, 0",
+             "+..\\..\\evil.dll, 0", "+/etc\\evil.dll, 0"});
+  const auto mirror = startMirror();
+  EXPECT_TRUE(runUpdate(mirror));
+  EXPECT_EQ(test::readFile(system + "/drivers/vexdrv.sys"), driver);
+  EXPECT_FALSE(test::exists(program + "vexdrv.sys"));
+  EXPECT_TRUE(logged("Файл 'oldwin.vxd' не будет получен, так как предназначен для другой ОС."));
+  EXPECT_EQ(requested(), (std::vector<std::string>{"/drweb32.lst", "/vexdrv.sys"})) << "refused targets are not fetched";
+}
+
+TEST_F(InternetUpdateTest, StopDuringASlowDownloadEndsTheRunAsFailedAtOnce) {
+  publish("drw50001.vdb", std::string(100000, 'x')); // 100 s at the mirror's trickle
+  mark(".slow", "drw50001.vdb");
+  writeList({"+drw50001.vdb, 0"});
+  const auto mirror = startMirror();
+  std::thread stopper([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    state.stopRequested = true;
+  });
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(runUpdate(mirror));
+  const auto took = std::chrono::steady_clock::now() - started;
+  stopper.join();
+  EXPECT_LT(took, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(test::exists(bases + "drw50001.vdb"));
+}
+
+TEST_F(InternetUpdateTest, PreconditionsEndTheRunEarly) {
+  settings.setText("locbase", "");
+  test::LoopbackPeer mirror = startMirror();
+  EXPECT_FALSE(runUpdate(mirror));
+  EXPECT_TRUE(logged("Укажите путь к локальным базам!"));
+  settings.setText("locbase", dir / "missing/");
+  EXPECT_FALSE(runUpdate(mirror));
+  EXPECT_TRUE(logged("Каталог локальных баз \"" + (dir / "missing/") + "\" не существует. Проверьте настройки."));
+  EXPECT_TRUE(requested().empty());
+}
+
+} // namespace
+} // namespace vex
