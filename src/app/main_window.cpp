@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/enabling_rules.h"
+#include "app/internet_pages.h"
 #include "app/list_editors.h"
 #include "app/log_pane.h"
 #include "app/notification_popup.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
       this, m_pages, m_engine.state, [this] { return m_engine.settings.checked("firstz"); },
       [this](const std::string& line) { m_engine.log.WriteLog(line, kind::Misc, 2); });
   m_updateFrame = new UpdateFrame(*this, m_engine);
+  m_internetPages = new InternetPages(*this, m_engine);
   connectEngine();
   m_binder->showAll();
 }

@@ -24,6 +24,7 @@ class NotificationPopup;
 class SettingsBinder;
 class TrayAgent;
 class UpdateFrame;
+class InternetPages;
 
 // The one window of the program: 34 pages of settings around the log pane, the page list
 // box and menu, the status bar, and the tray icon when hidden.
@@ -43,6 +44,9 @@ public:
   using FileChooser = std::function<QString(const QString& title, const QString& start,
                                             const QString& filter, bool save)>;
   void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+  // A file chosen in the dialog (or by the test's chooser); empty when cancelled.
+  QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
+  InternetPages& internetPages() const { return *m_internetPages; }
   void setReportViewer(std::function<void(const std::string&)> viewer) { m_reportViewer = std::move(viewer); }
   TrayAgent& tray() const { return *m_tray; }
   // The end of an unattended run: the program exits, unless errors are to be shown
@@ -86,7 +90,6 @@ private:
   void applyStartupValues();
   void runUnattended();
   bool saveAtExit();
-  QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
 
   Engine& m_engine;
   CommandLine m_commandLine;
@@ -102,6 +105,7 @@ private:
   std::unique_ptr<TrayAgent> m_tray;
   SettingsBinder* m_binder = nullptr;
   UpdateFrame* m_updateFrame = nullptr;
+  InternetPages* m_internetPages = nullptr;
   FileChooser m_fileChooser;
   std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
     platform::openTextFile(path);

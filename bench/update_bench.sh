@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# Times an internet update of a 300-file mirror served by nginx on loopback against curl
+# fetching the same files in one process, plus an update that finds nothing new.
+# Machines are shared and noisy, so the runs alternate and only medians and ratios count.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+source scripts/setup.sh
+
+REPEATS=3
+SMALL_FILES=290 # 10-90 KB each
+LARGE_FILES=10  # 1-4 MB each
+RUN_TIMEOUT=60  # seconds for any single update or curl run
+
+step() { printf '== %s\n' "$*" >&2; }
+fail() {
+  printf 'update_bench: %s\n' "$*" >&2
+  exit 1
+}
+
+step "packages and build"
+# A fresh build folder configures tests and benchmarks too, so their packages are needed.
+ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" "${VEXBASE_TEST_PACKAGES[@]}" nginx-light curl >&2
+build_log=$(mktemp)
+if ! configure_and_build build >"$build_log" 2>&1; then
+  # Only the program is measured: a test that does not compile must not stop the run.
+  if cmake --build build --target vexbase >>"$build_log" 2>&1; then
+    echo "   (full build failed; built the vexbase target alone)" >&2
+  else
+    tail -n 40 "$build_log" >&2
+    rm -f "$build_log"
+    fail "build failed"
+  fi
+fi
+rm -f "$build_log"
+vexbase=$root/build/vexbase
+[ -x "$vexbase" ] || fail "no $vexbase after the build"
+
+scratch=$(mktemp -d)
+nginx_pid=
+cleanup() {
+  if [ -n "$nginx_pid" ]; then
+    kill "$nginx_pid" 2>/dev/null || true
+    wait "$nginx_pid" 2>/dev/null || true
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+# nginx's workers drop to an unprivileged user when started as root; they must reach www/.
+chmod 755 "$scratch"
+
+www=$scratch/www
+bases=$scratch/bases
+fetched=$scratch/curl
+mkdir -p "$bases" "$fetched" "$scratch/home" "$scratch/config/vexbase" "$scratch/data"
+mkdir -m 700 "$scratch/runtime"
+
+step "mirror: $((SMALL_FILES + LARGE_FILES)) files"
+total_bytes=$(/usr/bin/python3 "$root/bench/make_mirror.py" "$www" "$SMALL_FILES" "$LARGE_FILES")
+mapfile -t names < <(cd "$www" && ls -- *.vdb)
+[ "${#names[@]}" -eq $((SMALL_FILES + LARGE_FILES)) ] || fail "mirror has ${#names[@]} files"
+
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+url=http://127.0.0.1:$port
+step "nginx on port $port"
+cat >"$scratch/nginx.conf" <<EOF
+worker_processes 2; daemon off; error_log $scratch/error.log; pid $scratch/nginx.pid;
+events { worker_connections 4096; }
+http { access_log off; sendfile on; tcp_nopush on;
+       server { listen 127.0.0.1:$port; root $www; } }
+EOF
+# -e keeps nginx off the system log before it has read the config.
+/usr/sbin/nginx -e "$scratch/error.log" -c "$scratch/nginx.conf" >"$scratch/nginx.out" 2>&1 &
+nginx_pid=$!
+for _ in $(seq 50); do
+  curl -s --fail -o /dev/null --max-time 1 "$url/drweb32.lst" && break
+  kill -0 "$nginx_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! curl -s --fail -o /dev/null --max-time 1 "$url/drweb32.lst"; then
+  cat "$scratch/nginx.out" "$scratch/error.log" >&2 2>/dev/null || true
+  fail "nginx did not serve the mirror"
+fi
+
+write_settings() {
+  cat >"$scratch/config/vexbase/vexbase.ini" <<EOF
+[main]
+forcezipupdate_mod3=0
+localpath=$bases/
+avpath=$bases/
+http_update_url_mod3=$url/
+proxy=
+disablenetcheck32=1
+cheatgetvirrecforinetupdate_001=0
+countnewbases_001=0
+usesyslog=0
+debugautoerrors=0
+debugerrors=0
+EOF
+}
+
+now() {
+  local t=$EPOCHREALTIME
+  printf '%s' "${t/,/.}" # some locales print a decimal comma
+}
+elapsed=
+# timed COMMAND... : runs it, leaves its wall time in $elapsed, returns its exit code.
+timed() {
+  local start rc=0
+  start=$(now)
+  "$@" || rc=$?
+  elapsed=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
+  return "$rc"
+}
+
+run_vexbase() {
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
+    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
+    XDG_RUNTIME_DIR="$scratch/runtime" \
+    timeout "$RUN_TIMEOUT" "$vexbase" -autohttp --headless >"$scratch/update.log" 2>"$scratch/update.err"
+}
+
+show_update_log() {
+  echo "--- update.log (last lines)" >&2
+  tail -n 30 "$scratch/update.log" >&2 || true
+  echo "--- stderr" >&2
+  tail -n 10 "$scratch/update.err" >&2 || true
+}
+
+# same_as_mirror FOLDER: every mirror file is there with the same bytes.
+same_as_mirror() {
+  local name
+  for name in "${names[@]}"; do
+    cmp -s "$www/$name" "$1/$name" || {
+      echo "differs or missing: $1/$name" >&2
+      return 1
+    }
+  done
+}
+
+snapshot() { (cd "$bases" && find . -printf '%P %i %s %T@\n' | sort); }
+
+curl_args=()
+for name in "${names[@]}"; do
+  curl_args+=(-o "$fetched/$name" "$url/$name")
+done
+
+full_times=() nochange_times=() curl_times=()
+
+measure_update() {
+  rm -rf "$bases" && mkdir "$bases"
+  write_settings
+  if ! timed run_vexbase; then
+    show_update_log
+    fail "full update exited with an error"
+  fi
+  full_times+=("$elapsed")
+  same_as_mirror "$bases" || {
+    show_update_log
+    fail "full update left bases/ different from the mirror"
+  }
+
+  local before
+  before=$(snapshot)
+  if ! timed run_vexbase; then
+    show_update_log
+    fail "no-change update exited with an error"
+  fi
+  nochange_times+=("$elapsed")
+  # Nothing new on the mirror: no file may be named in the log, none rewritten.
+  if grep -q 'drw[0-9]*\.vdb' "$scratch/update.log" || [ "$before" != "$(snapshot)" ]; then
+    show_update_log
+    fail "no-change update fetched or touched base files"
+  fi
+}
+
+measure_curl() {
+  rm -rf "$fetched" && mkdir "$fetched"
+  if ! timed curl -s --fail --fail-early --max-time "$RUN_TIMEOUT" "${curl_args[@]}"; then
+    fail "curl failed"
+  fi
+  curl_times+=("$elapsed")
+  same_as_mirror "$fetched" || fail "curl's copy differs from the mirror"
+}
+
+for ((rep = 1; rep <= REPEATS; rep++)); do
+  step "round $rep/$REPEATS"
+  # Swap the order each round so neither side always runs on a just-warmed server.
+  if ((rep % 2)); then
+    measure_update
+    measure_curl
+  else
+    measure_curl
+    measure_update
+  fi
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+full=$(median "${full_times[@]}")
+nochange=$(median "${nochange_times[@]}")
+fetch=$(median "${curl_times[@]}")
+
+awk -v bytes="$total_bytes" -v files="${#names[@]}" -v full="$full" -v fetch="$fetch" \
+  -v nochange="$nochange" -v fulls="${full_times[*]}" -v fetches="${curl_times[*]}" \
+  -v nochanges="${nochange_times[*]}" -v reps="$REPEATS" 'BEGIN {
+  mb = bytes / 1e6
+  printf "\nmirror: %d files, %.1f MB, served by nginx on loopback; median of %d runs\n\n", files, mb, reps
+  printf "%-26s %9s %9s   %s\n", "", "seconds", "MB/s", "all runs"
+  printf "%-26s %9.3f %9.1f   %s\n", "vexbase full update", full, mb / full, fulls
+  printf "%-26s %9.3f %9.1f   %s\n", "curl, one process", fetch, mb / fetch, fetches
+  printf "%-26s %9.3f %9s   %s\n", "vexbase no-change update", nochange, "-", nochanges
+  printf "\nfull update / curl: %.2fx\n", full / fetch
+  printf "no-change update: %.3f s\n", nochange
+}'

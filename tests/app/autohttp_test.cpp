@@ -1,0 +1,72 @@
+#include "support/loopback_servers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// "vexbase -autohttp" on a machine with no display: the program updates the bases from a
+// mirror on loopback and exits, its settings saved.
+class AutoHttpTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void updatesTheBasesAndExits();
+};
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void AutoHttpTest::updatesTheBasesAndExits() {
+  QTemporaryDir home;
+  const QString www = home.path() + "/www", bases = home.path() + "/bases/";
+  writeFile(www + "/drw50001.vdb", "fresh bases");
+  writeFile(www + "/drweb32.lst", "[DrWebUpdateList]\r\n[433]\r\n+drw50001.vdb, 0\r\n[DrWebUpdateListEnd]\r\n");
+  QDir().mkpath(bases);
+  const std::string wwwPath = www.toStdString(), log = (home.path() + "/requests.log").toStdString();
+  vex::test::LoopbackPeer mirror([&](int port) {
+    return std::vector<std::string>{vex::test::SystemPython,
+                                    std::string(VEXBASE_FIXTURES) + "/http/mirror_server.py",
+                                    std::to_string(port), wwwPath, log};
+  });
+  const QString ini = home.path() + "/config/vexbase/vexbase.ini";
+  writeFile(ini, "[main]\nforcezipupdate_mod3=0\nlocalpath=" + bases.toUtf8() + "\navpath=" + bases.toUtf8() +
+                     "\nhttp_update_url_mod3=" + QByteArray::fromStdString(mirror.url("/")) + "\nproxy=\n");
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  env.insert("HOME", home.path());
+  env.insert("XDG_CONFIG_HOME", home.path() + "/config");
+  env.insert("XDG_DATA_HOME", home.path() + "/data");
+  env.insert("XDG_RUNTIME_DIR", home.path());
+  QProcess program;
+  program.setProcessEnvironment(env);
+  program.start(VEXBASE_BINARY, {"-autohttp"});
+  QVERIFY(program.waitForFinished(30000));
+  const QString output = QString::fromUtf8(program.readAllStandardOutput());
+  QCOMPARE(program.exitCode(), 0);
+  QVERIFY2(output.contains("Все 1 новых файлов были успешно установлены."), qPrintable(output));
+  QCOMPARE(readFile(bases + "drw50001.vdb"), QByteArray("fresh bases"));
+  const QByteArray saved = readFile(ini);
+  QVERIFY2(saved.contains("traymode33=1"), "every key is written at the exit");
+  QVERIFY(saved.contains("localpath=" + bases.toUtf8()));
+}
+
+QTEST_MAIN(AutoHttpTest)
+#include "autohttp_test.moc"

@@ -1,0 +1,276 @@
+#include "app/engine.h"
+#include "app/internet_pages.h"
+#include "app/main_window.h"
+#include "app/tray_agent.h"
+#include "app/update_frame.h"
+
+#include "support/loopback_servers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vex;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+// A window whose internet update reads a mirror on loopback; every box is answered.
+struct Frame {
+  explicit Frame(const QTemporaryDir& dir) : root(dir.path()) {
+    for (const char* sub : {"program", "config", "bases", "www"}) QDir().mkpath(root + "/" + sub);
+    const std::string r = root.toStdString();
+    engine = std::make_unique<Engine>(false, Engine::Folders{r + "/program/", r + "/config/", r + "/registry", "tester"});
+    engine->qtPort.setDialogHook([this](QDialog* dialog) {
+      auto* box = qobject_cast<QMessageBox*>(dialog);
+      messages << box->text();
+      box->done(answer);
+    });
+    window = std::make_unique<MainWindow>(*engine, CommandLine{});
+    window->startUp();
+    Settings& s = engine->settings;
+    s.setChecked("forcezip", false);
+    s.setText("locbase", r + "/bases/");
+    s.setText("avpath", r + "/bases/");
+  }
+
+  void publishList(const QByteArray& entries) {
+    writeFile(root + "/www/drweb32.lst", "[DrWebUpdateList]\r\n[433]\r\n" + entries + "[DrWebUpdateListEnd]\r\n");
+  }
+  void serve() {
+    const std::string www = (root + "/www").toStdString(), log = (root + "/requests.log").toStdString();
+    mirror = std::make_unique<test::LoopbackPeer>([www, log](int port) {
+      return std::vector<std::string>{test::SystemPython, std::string(VEXBASE_FIXTURES) + "/http/mirror_server.py",
+                                      std::to_string(port), www, log};
+    });
+    engine->settings.setText("dir", mirror->url("/"));
+  }
+  bool runFromButton() {
+    QSignalSpy done(&window->updateFrame(), &UpdateFrame::finished);
+    window->findChild<QPushButton*>("internet")->click();
+    if (!done.wait(15000)) return false;
+    return done.first().first().toBool();
+  }
+
+  QString root;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<test::LoopbackPeer> mirror;
+  QStringList messages;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
+};
+
+} // namespace
+
+class InternetFrameTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void buttonRunsTheUpdateAndGivesItsCaptionBack();
+  void stopEndsASlowDownloadAtOnceWhileTheWindowAnswers();
+  void failureDialogs_data();
+  void failureDialogs();
+  void successInTheTrayTellsTheUser_data();
+  void successInTheTrayTellsTheUser();
+  void programStartAndExitAfterSuccess();
+  void detectProxyTakesTheSystemsProxy();
+  void serverListEditedImportedExported();
+};
+
+void InternetFrameTest::buttonRunsTheUpdateAndGivesItsCaptionBack() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  writeFile(f.root + "/www/drw50001.vdb", "fresh bases");
+  f.publishList("+drw50001.vdb, 0\r\n");
+  f.serve();
+  auto* internet = f.window->findChild<QPushButton*>("internet");
+  QVERIFY(f.runFromButton());
+  QFile installed(f.root + "/bases/drw50001.vdb");
+  QVERIFY(installed.open(QIODevice::ReadOnly));
+  QCOMPARE(installed.readAll(), QByteArray("fresh bases"));
+  QCOMPARE(internet->text(), QString("Интернет обновление"));
+  QVERIFY(internet->isEnabled());
+  QVERIFY(!f.window->findChild<QPushButton*>("hstop")->isEnabled());
+  QVERIFY(!f.engine->state.updateInProgress);
+  QVERIFY2(f.messages.isEmpty(), "a visible window gets no success box");
+  QVERIFY(f.window->findChild<QTextBrowser*>("logwindow")->toPlainText().contains("Все 1 новых файлов были успешно установлены."));
+}
+
+void InternetFrameTest::stopEndsASlowDownloadAtOnceWhileTheWindowAnswers() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  writeFile(f.root + "/www/drw50001.vdb", QByteArray(100000, 'x'));
+  writeFile(f.root + "/www/.slow", "drw50001.vdb\n");
+  f.publishList("+drw50001.vdb, 0\r\n");
+  f.serve();
+  QSignalSpy done(&f.window->updateFrame(), &UpdateFrame::finished);
+  f.window->show();
+  f.window->findChild<QPushButton*>("internet")->click();
+  auto* stop = f.window->findChild<QPushButton*>("hstop");
+  QTRY_VERIFY_WITH_TIMEOUT(stop->isEnabled(), 5000);
+  QTest::qWait(300);
+  // The window answers during the download: the log pane takes a selection.
+  auto* pane = f.window->findChild<QTextBrowser*>("logwindow");
+  QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+  QVERIFY(pane->textCursor().hasSelection());
+  QVERIFY(f.engine->state.updateInProgress);
+
+  QElapsedTimer timer;
+  timer.start();
+  stop->click();
+  QVERIFY(done.wait(1000));
+  QVERIFY(timer.elapsed() < 1000);
+  QCOMPARE(done.first().first().toBool(), false);
+  QVERIFY(!QFile::exists(f.root + "/bases/drw50001.vdb"));
+  QVERIFY(pane->toPlainText().contains("Прерываем процесс"));
+}
+
+void InternetFrameTest::failureDialogs_data() {
+  QTest::addColumn<int>("sender");
+  QTest::addColumn<bool>("errd");
+  QTest::addColumn<bool>("nodiag");
+  QTest::addColumn<int>("agshow");
+  QTest::addColumn<bool>("hidden");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<bool>("restored");
+  const QString report = "Обновление прошло с ошибками! Посмотрите отчет.";
+  const QString plain = "Обновление прошло с ошибками!";
+  QTest::newRow("button, errd") << int(RunSender::Button) << true << false << 0 << false << report << true;
+  QTest::newRow("button, errd, nodiag") << int(RunSender::Button) << true << true << 0 << false << QString() << true;
+  QTest::newRow("button, errd, never show") << int(RunSender::Button) << true << false << 2 << true << report << false;
+  QTest::newRow("button, hidden") << int(RunSender::Button) << false << false << 0 << true << plain << true;
+  QTest::newRow("button, visible, no errd") << int(RunSender::Button) << false << false << 0 << false << QString() << false;
+  QTest::newRow("scheduler, errd, hidden") << int(RunSender::Scheduler) << true << false << 0 << true << QString() << false;
+}
+
+void InternetFrameTest::failureDialogs() {
+  QFETCH(int, sender);
+  QFETCH(bool, errd);
+  QFETCH(bool, nodiag);
+  QFETCH(int, agshow);
+  QFETCH(bool, hidden);
+  QFETCH(QString, box);
+  QFETCH(bool, restored);
+  QTemporaryDir dir;
+  Frame f(dir);
+  Settings& s = f.engine->settings;
+  s.setChecked("errd", errd);
+  s.setChecked("nodiag", nodiag);
+  s.setItemIndex("agshow", agshow);
+  f.window->show();
+  if (hidden) f.window->tray().hideToTray();
+  s.setText("locbase", ""); // fails before the driver runs
+  f.messages.clear();
+  f.window->updateFrame().internetClick(RunSender(sender));
+  QStringList expected{"Укажите путь к локальным базам!"};
+  if (!box.isEmpty()) expected << box;
+  QCOMPARE(f.messages, expected);
+  QCOMPARE(bool(f.engine->state.hiddenInTray), hidden && !restored);
+  QCOMPARE(f.window->pages()->currentIndex(), 2);
+  QVERIFY(!f.engine->state.updateInProgress);
+}
+
+void InternetFrameTest::successInTheTrayTellsTheUser_data() {
+  QTest::addColumn<bool>("nodiag");
+  QTest::addColumn<int>("agshow");
+  QTest::addColumn<bool>("boxShown");
+  QTest::addColumn<bool>("restored");
+  QTest::newRow("only on error") << false << 0 << true << false;
+  QTest::newRow("always") << false << 1 << true << true;
+  QTest::newRow("no dialogs") << true << 1 << false << true;
+}
+
+void InternetFrameTest::successInTheTrayTellsTheUser() {
+  QFETCH(bool, nodiag);
+  QFETCH(int, agshow);
+  QFETCH(bool, boxShown);
+  QFETCH(bool, restored);
+  QTemporaryDir dir;
+  Frame f(dir);
+  f.publishList("+readme.hlp, 0\r\n"); // filtered out: nothing to fetch
+  f.serve();
+  f.engine->settings.setChecked("nodiag", nodiag);
+  f.engine->settings.setItemIndex("agshow", agshow);
+  f.window->show();
+  f.window->tray().hideToTray();
+  QVERIFY(f.runFromButton());
+  QCOMPARE(f.messages.contains("Обновление успешно завершено!"), boxShown);
+  QCOMPARE(!f.engine->state.hiddenInTray, restored);
+}
+
+void InternetFrameTest::programStartAndExitAfterSuccess() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  f.publishList("+readme.hlp, 0\r\n"); // filtered out: nothing to fetch
+  f.serve();
+  Settings& s = f.engine->settings;
+  const QString marker = f.root + "/started";
+  s.setChecked("arun", true);
+  s.setChecked("ask", true);
+  s.setChecked("wait", true);
+  s.setText("run", "touch \"" + marker.toStdString() + "\"");
+  s.setChecked("autoexit", true);
+  s.setChecked("askex", true);
+  QSignalSpy exited(f.window.get(), &MainWindow::exited);
+
+  f.answer = QMessageBox::Cancel; // neither start nor exit
+  QVERIFY(f.runFromButton());
+  QVERIFY(!QFile::exists(marker));
+  QCOMPARE(exited.count(), 0);
+  QCOMPARE(f.messages, (QStringList{"Обновление успешно завершено. Запустить программу?", "Выйти из программы?"}));
+
+  f.answer = QMessageBox::Ok;
+  QVERIFY(f.runFromButton());
+  QVERIFY2(QFile::exists(marker), "the program was waited for");
+  QCOMPARE(exited.count(), 1);
+}
+
+void InternetFrameTest::detectProxyTakesTheSystemsProxy() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  qputenv("http_proxy", "http://user:secret@gate.office:3128/");
+  f.window->internetPages().DetectProxy(true);
+  QCOMPARE(QString::fromStdString(f.engine->settings.text("proxy")), QString("gate.office"));
+  QCOMPARE(QString::fromStdString(f.engine->settings.text("pport")), QString("3128"));
+  qunsetenv("http_proxy");
+  qunsetenv("HTTP_PROXY");
+  f.window->internetPages().DetectProxy(true);
+  QCOMPARE(QString::fromStdString(f.engine->settings.text("proxy")), QString());
+  QCOMPARE(f.messages, QStringList{"Настройки прокси-сервера не найдены.\r\nСкорее всего, прокси сервер не используется."});
+}
+
+void InternetFrameTest::serverListEditedImportedExported() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  f.engine->settings.setChecked("forcezip", false);
+  f.window->internetPages().setListEditor([](const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::Append);
+    file.write("http://second.mirror/free/\n\n");
+  });
+  f.window->findChild<QPushButton*>("Button10")->click();
+  QCOMPARE(f.messages, QStringList{"Принять изменения в списке серверов?"});
+  QCOMPARE(f.engine->settings.items("dir").size(), std::size_t(2));
+  QCOMPARE(QString::fromStdString(f.engine->settings.items("dir")[1]), QString("http://second.mirror/free/"));
+
+  const QString exported = f.root + "/servers.txt";
+  f.window->setFileChooser([&](const QString&, const QString&, const QString&, bool) { return exported; });
+  f.window->findChild<QPushButton*>("exp")->click();
+  f.engine->settings.setItems("dir", {});
+  f.window->findChild<QPushButton*>("imp")->click();
+  QCOMPARE(f.engine->settings.items("dir").size(), std::size_t(2));
+}
+
+QTEST_MAIN(InternetFrameTest)
+#include "internet_frame_test.moc"
