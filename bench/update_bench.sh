@@ -33,8 +33,7 @@ if ! configure_and_build build >"$build_log" 2>&1; then
   fi
 fi
 rm -f "$build_log"
-vexbase=$root/build/vexbase
-[ -x "$vexbase" ] || fail "no $vexbase after the build"
+[ -x build/vexbase ] || fail "no build/vexbase after the build"
 
 scratch=$(mktemp -d)
 nginx_pid=
@@ -55,6 +54,10 @@ bases=$scratch/bases
 fetched=$scratch/curl
 mkdir -p "$bases" "$fetched" "$scratch/home" "$scratch/config/vexbase" "$scratch/data"
 mkdir -m 700 "$scratch/runtime"
+# Measure a private copy: another build in the same tree may relink build/vexbase meanwhile.
+vexbase=$scratch/bin/vexbase
+install -D -m 755 build/vexbase "$vexbase"
+"$vexbase" --help >/dev/null 2>&1 || fail "the copied vexbase does not start"
 
 step "mirror: $((SMALL_FILES + LARGE_FILES)) files"
 total_bytes=$(/usr/bin/python3 "$root/bench/make_mirror.py" "$www" "$SMALL_FILES" "$LARGE_FILES")

@@ -175,25 +175,6 @@ bool isRequestLine(std::string_view line) {
          line.substr(lastSpace + 1).starts_with("HTTP/");
 }
 
-// The URL without "user:password@", fit for the log.
-std::string withoutCredentials(std::string_view text) {
-  std::string result(text);
-  const auto scheme = result.find("://");
-  if (scheme == std::string::npos) return result;
-  const auto hostStart = scheme + 3;
-  const auto hostEnd = result.find_first_of("/?#", hostStart);
-  const auto at = result.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd - 1);
-  if (at != std::string::npos && at >= hostStart) result.erase(hostStart, at + 1 - hostStart);
-  return result;
-}
-
-// The system's text for an error number; empty when it has none.
-std::string systemErrorText(int code) {
-  if (code <= 0) return {};
-  char buffer[256];
-  const std::string text = strerror_r(code, buffer, sizeof buffer);
-  return text.starts_with("Unknown error") ? std::string() : text;
-}
 
 std::string receivedText(std::int64_t received, std::int64_t expected) {
   char text[128];
@@ -257,14 +238,6 @@ void applySettings(CURL* easy, const HttpSettings& settings, curl_slist* headers
 
 } // namespace
 
-const char* HttpError::typeName() const {
-  switch (m_kind) {
-  case Kind::Socket: return "ESocketError";
-  case Kind::Http: return "EHttpProtocolError";
-  case Kind::Other: break;
-  }
-  return "EVexbaseError";
-}
 
 struct HttpClient::Session {
   Session() {
@@ -532,81 +505,6 @@ std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path
   applySettings(easy, m_settings, headers.get());
   transfer.attach(easy);
   return transfer.finish(easy, m_session->perform());
-}
-
-void LogHttpExchange(EventLog& log, const HttpExchange& exchange) {
-  const auto line = [&log](const std::string& text) { log.WriteLog(text, kind::NoError, 1); };
-  const auto text = [&line](const char* label, const std::string& value) {
-    line(std::string(label) + " = " + value + ".");
-  };
-  const auto number = [&text](const char* label, std::int64_t value) {
-    text(label, std::to_string(value));
-  };
-  line("+--+ Файловый запрос.");
-  text("Запрос: URL", withoutCredentials(exchange.url));
-  number("Запрос: HTTP 1.1", exchange.requestHttp11 ? 1 : 0);
-  text("Запрос: Host", exchange.host);
-  text("Запрос: UserAgent", exchange.userAgent);
-  text("Запрос: Connection", exchange.connection);
-  text("Запрос: CacheControl", exchange.cacheControl);
-  text("Запрос: ProxyConnection", exchange.proxyConnection);
-  text("Запрос: Method", exchange.method);
-  text("Запрос: Range", exchange.range);
-  text("Запрос: From", exchange.from);
-  number("Ответ: HTTP 1.1", exchange.responseHttp11 ? 1 : 0);
-  text("Ответ: Server", exchange.server);
-  text("Ответ: Connection", exchange.responseConnection);
-  text("Ответ: ProxyConnection", exchange.responseProxyConnection);
-  number("Ответ: Keep-Alive", exchange.keepAlive ? 1 : 0);
-  text("Ответ: CacheControl", exchange.responseCacheControl);
-  text("Ответ: Текст ответа", exchange.statusText);
-  number("Ответ: Код ответа", exchange.statusCode);
-  text("Ответ: Location", withoutCredentials(exchange.location));
-  text("Ответ: ContentType", exchange.contentType);
-  text("Ответ: ContentVersion", exchange.contentVersion);
-  text("Ответ: ContentEncoding", exchange.contentEncoding);
-  text("Ответ: ContentLanguage", exchange.contentLanguage);
-  number("Ответ: ContentLength", exchange.contentLength);
-  number("Ответ: ContentRangeStart", exchange.contentRangeStart);
-  number("Ответ: ContentRangeEnd", exchange.contentRangeEnd);
-  number("Ответ: ContentRangeInstanceLength", exchange.contentRangeInstanceLength);
-  text("Ответ: AcceptRanges", exchange.acceptRanges);
-  line("+--+ Конец запроса.");
-}
-
-void ReportUpdateError(EventLog& log, LogKind headlineKind, LogLevel headlineLevel,
-                       const std::exception& error, const std::string& what,
-                       const HttpExchange* exchange) {
-  const auto line = [&log](const std::string& text) { log.WriteLog(text, kind::NoError, 1); };
-  const auto* httpError = dynamic_cast<const HttpError*>(&error);
-  const std::string message = OneLine(error.what());
-  const std::string target = withoutCredentials(what);
-  line("Ниже представлена инфорация об ошибке при обновлении.");
-  line("---");
-  line("Тип ошибки: " + std::string(httpError ? httpError->typeName() : "Exception") + ".");
-  line("Внутреннее сообщение об ошибке: " + message + ".");
-  std::string headline;
-  if (httpError && httpError->kind() == HttpError::Kind::Socket) {
-    const std::string system = systemErrorText(httpError->code());
-    headline = "Ошибка #" + std::to_string(httpError->code()) + " '" +
-               (system.empty() ? message : system) + "'.";
-  } else if (httpError && httpError->kind() == HttpError::Kind::Http) {
-    if (exchange) LogHttpExchange(log, *exchange);
-    switch (httpError->code()) {
-    case 404: headline = "файл '" + target + "' отсутствует на сервере (HTTP 404)."; break;
-    case 403:
-      headline = "Доступ запрещен. Файл '" + target + "' не будет получен (HTTP 403).";
-      break;
-    default:
-      headline = "Ошибка #" + std::to_string(httpError->code()) + " '" + message +
-                 "' при получении файла '" + target + "'.";
-    }
-  } else {
-    headline = "Ошибка '" + message + "'.";
-  }
-  log.WriteLog(headline, headlineKind, headlineLevel);
-  line("---");
-  line("Конец информации об ошибке обновления.");
 }
 
 } // namespace vex
