@@ -18,23 +18,6 @@ fail() {
   exit 1
 }
 
-step "packages and build"
-# A fresh build folder configures tests and benchmarks too, so their packages are needed.
-ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" "${VEXBASE_TEST_PACKAGES[@]}" nginx-light curl >&2
-build_log=$(mktemp)
-if ! configure_and_build build >"$build_log" 2>&1; then
-  # Only the program is measured: a test that does not compile must not stop the run.
-  if cmake --build build --target vexbase >>"$build_log" 2>&1; then
-    echo "   (full build failed; built the vexbase target alone)" >&2
-  else
-    tail -n 40 "$build_log" >&2
-    rm -f "$build_log"
-    fail "build failed"
-  fi
-fi
-rm -f "$build_log"
-[ -x build/vexbase ] || fail "no build/vexbase after the build"
-
 scratch=$(mktemp -d)
 nginx_pid=
 cleanup() {
@@ -46,6 +29,22 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+step "packages and build"
+# A fresh build folder configures tests and benchmarks too, so their packages are needed.
+ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" "${VEXBASE_TEST_PACKAGES[@]}" nginx-light curl >&2
+build_log=$scratch/build.log
+if ! configure_and_build build >"$build_log" 2>&1; then
+  # Only the program is measured: a test that does not compile must not stop the run.
+  if cmake --build build --target vexbase >>"$build_log" 2>&1; then
+    echo "   (full build failed; built the vexbase target alone)" >&2
+  else
+    tail -n 40 "$build_log" >&2
+    fail "build failed"
+  fi
+fi
+[ -x build/vexbase ] || fail "no build/vexbase after the build"
+
 # nginx's workers drop to an unprivileged user when started as root; they must reach www/.
 chmod 755 "$scratch"
 

@@ -81,7 +81,8 @@ int runProgram(int argc, char** argv) {
   });
   window.startUp();
   if (!headless) window.show();
-  return app.exec();
+  const int loopResult = app.exec();
+  return loopResult != 0 ? loopResult : window.exitCode();
 }
 
 } // namespace vex

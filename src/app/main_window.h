@@ -53,6 +53,8 @@ public:
   // (`err`) and the run failed; then the window comes up and asks the question, and Cancel
   // leaves an ordinary interactive run.
   void finishUnattendedRun(bool succeeded, const std::string& question);
+  // What the process reports when it ends: 1 after an unattended run that failed.
+  int exitCode() const { return m_exitCode; }
   // The internet button and Stop while a run is under way, and back after it.
   void showRunActive(bool active);
   void clearLog();
@@ -94,6 +96,7 @@ private:
   Engine& m_engine;
   CommandLine m_commandLine;
   bool m_firstShow = true;
+  int m_exitCode = 0;
   QTabWidget* m_pages = nullptr;
   QComboBox* m_gobox = nullptr;
   QMenu* m_gomenu = nullptr;

@@ -48,7 +48,10 @@ bool MainWindow::saveAtExit() {
 }
 
 void MainWindow::finishUnattendedRun(bool succeeded, const std::string& question) {
-  if (m_engine.settings.checked("err") && !succeeded) {
+  m_exitCode = succeeded ? 0 : 1;
+  // Without a display nobody can answer: waiting for an answer would keep a cron job or a
+  // service running for ever, so the program exits and its exit code tells the failure.
+  if (m_engine.settings.checked("err") && !succeeded && !m_engine.headless()) {
     m_tray->restoreFromTray();
     if (m_engine.dialogs.AskDlg(question, Button::Ok | Button::Cancel) != answer::Ok) return;
   }

@@ -13,6 +13,7 @@ class AutoHttpTest : public QObject {
 
 private slots:
   void updatesTheBasesAndExits();
+  void failedRunExitsWithCodeOne();
 };
 
 namespace {
@@ -27,6 +28,19 @@ void writeFile(const QString& path, const QByteArray& content) {
 QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A user of this home on a machine with no display.
+QProcessEnvironment machineWithoutDisplay(const QString& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.remove("QT_QPA_PLATFORM");
+  env.insert("HOME", home);
+  env.insert("XDG_CONFIG_HOME", home + "/config");
+  env.insert("XDG_DATA_HOME", home + "/data");
+  env.insert("XDG_RUNTIME_DIR", home);
+  return env;
 }
 
 } // namespace
@@ -47,16 +61,8 @@ void AutoHttpTest::updatesTheBasesAndExits() {
   writeFile(ini, "[main]\nforcezipupdate_mod3=0\nlocalpath=" + bases.toUtf8() + "\navpath=" + bases.toUtf8() +
                      "\nhttp_update_url_mod3=" + QByteArray::fromStdString(mirror.url("/")) + "\nproxy=\n");
 
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  env.remove("QT_QPA_PLATFORM");
-  env.insert("HOME", home.path());
-  env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-  env.insert("XDG_DATA_HOME", home.path() + "/data");
-  env.insert("XDG_RUNTIME_DIR", home.path());
   QProcess program;
-  program.setProcessEnvironment(env);
+  program.setProcessEnvironment(machineWithoutDisplay(home.path()));
   program.start(VEXBASE_BINARY, {"-autohttp"});
   QVERIFY(program.waitForFinished(30000));
   const QString output = QString::fromUtf8(program.readAllStandardOutput());
@@ -66,6 +72,24 @@ void AutoHttpTest::updatesTheBasesAndExits() {
   const QByteArray saved = readFile(ini);
   QVERIFY2(saved.contains("traymode33=1"), "every key is written at the exit");
   QVERIFY(saved.contains("localpath=" + bases.toUtf8()));
+}
+
+// With the error dialogs on (the default) and nobody to answer them, the program still ends,
+// and says so by its exit code.
+void AutoHttpTest::failedRunExitsWithCodeOne() {
+  QTemporaryDir home;
+  const QString bases = home.path() + "/bases/";
+  QDir().mkpath(bases);
+  const int nobodyListens = vex::test::freeLoopbackPort();
+  writeFile(home.path() + "/config/vexbase/vexbase.ini",
+            "[main]\nforcezipupdate_mod3=0\nlocalpath=" + bases.toUtf8() +
+                "\nhttp_update_url_mod3=http://127.0.0.1:" + QByteArray::number(nobodyListens) + "/\nproxy=\n");
+  QProcess program;
+  program.setProcessEnvironment(machineWithoutDisplay(home.path()));
+  program.start(VEXBASE_BINARY, {"-autohttp"});
+  QVERIFY(program.waitForFinished(30000));
+  QCOMPARE(program.exitCode(), 1);
+  QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains("Connection refused"));
 }
 
 QTEST_MAIN(AutoHttpTest)
