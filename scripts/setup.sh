@@ -2,9 +2,9 @@
 # Sourced, not run.
 
 # Packages the program needs to build and run.
-VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev)
+VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev libmicrohttpd-dev)
 # Packages only the tests and benchmarks need.
-VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3)
+VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3 curl wget nginx-light)
 
 ensure_packages() {
   local missing=()
