@@ -58,18 +58,22 @@ UpdateHooks UpdateFrame::windowHooks() {
   return hooks;
 }
 
-void UpdateFrame::startWorker(std::function<void(bool)> done) {
+void UpdateFrame::startWorker(std::function<bool()> work, std::function<void(bool)> done) {
   if (m_worker.joinable()) m_worker.join();
-  Settings snapshot = m_engine.settings;
-  UpdateHooks hooks = windowHooks();
-  const std::string pending = m_engine.settingsDir() + PendingReplacements::FileName;
-  m_worker = std::thread([this, snapshot = std::move(snapshot), hooks = std::move(hooks), done = std::move(done),
-                          pending] {
-    HttpClient http(m_engine.ui, m_engine.log, m_engine.state);
-    InternetUpdate update(services(http, pending), snapshot, hooks);
-    const bool succeeded = update.run();
+  m_worker = std::thread([this, work = std::move(work), done = std::move(done)] {
+    const bool succeeded = work();
     QMetaObject::invokeMethod(this, [done, succeeded] { done(succeeded); }, Qt::QueuedConnection);
   });
+}
+
+// The internet driver with a copy of the settings as they are now, to run on the worker.
+std::function<bool()> UpdateFrame::internetWork() {
+  return [this, snapshot = Settings(m_engine.settings), hooks = windowHooks(),
+          pending = m_engine.settingsDir() + PendingReplacements::FileName] {
+    HttpClient http(m_engine.ui, m_engine.log, m_engine.state);
+    InternetUpdate update(services(http, pending), snapshot, hooks);
+    return update.run();
+  };
 }
 
 void UpdateFrame::internetClick(RunSender sender) {
@@ -89,7 +93,7 @@ void UpdateFrame::internetClick(RunSender sender) {
     emit finished(false);
     return;
   }
-  startWorker([this, sender](bool succeeded) {
+  startWorker(internetWork(), [this, sender](bool succeeded) {
     if (succeeded) {
       successDialogs(sender);
       startProgramAfterSuccess();
@@ -103,10 +107,12 @@ void UpdateFrame::internetClick(RunSender sender) {
   });
 }
 
-bool UpdateFrame::runInternetUpdate() {
+bool UpdateFrame::runInternetUpdate() { return waitFor(internetWork()); }
+
+bool UpdateFrame::waitFor(std::function<bool()> work) {
   QEventLoop wait;
   bool result = false;
-  startWorker([&](bool succeeded) {
+  startWorker(std::move(work), [&](bool succeeded) {
     result = succeeded;
     wait.quit();
   });

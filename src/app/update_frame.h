@@ -40,7 +40,10 @@ signals:
   void finished(bool succeeded);
 
 private:
-  void startWorker(std::function<void(bool)> done);
+  void startWorker(std::function<bool()> work, std::function<void(bool)> done);
+  std::function<bool()> internetWork();
+  // Runs work on the worker and waits for it while the window goes on.
+  bool waitFor(std::function<bool()> work);
   void failureDialogs(RunSender sender);
   void successDialogs(RunSender sender);
   void startProgramAfterSuccess();

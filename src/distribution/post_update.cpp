@@ -1,0 +1,56 @@
+#include "distribution/post_update.h"
+
+#include "platform/dial_up.h"
+#include "platform/launcher.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace vex {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool stillActive(const std::string& name) {
+  const auto active = platform::activeDialUpConnections();
+  return std::any_of(active.begin(), active.end(),
+                     [&](const platform::DialUpConnection& c) { return c.name == name; });
+}
+
+void hangUpAll(EventLog& log, std::chrono::milliseconds limitPerConnection) {
+  log.WriteLog("Разрываем соединение", kind::NoError, 2);
+  for (const platform::DialUpConnection& connection : platform::activeDialUpConnections()) {
+    platform::hangUpDialUp(connection.name);
+    // A connection that outlives its limit is left to go in its own time.
+    const auto deadline = std::chrono::steady_clock::now() + limitPerConnection;
+    while (stillActive(connection.name) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(100ms);
+  }
+}
+
+} // namespace
+
+void RunAndWait(EventLog& log, const Dialogs& dialogs, const std::string& commandLine, bool hidden,
+                const std::string& title) {
+  log.WriteLog("RunAdnWait=\"" + commandLine + "\", Hidden=" + (hidden ? "1" : "0") + ", Title=" + title,
+               kind::NoError, 1);
+  if (platform::runAndWait(platform::splitCommandLine(commandLine)) < 0) {
+    dialogs.InfoBox("Невозможно создать процесс.", 255);
+    return;
+  }
+  log.WriteLog("Запущенный процесс \"" + commandLine + "\" завершен.", kind::NoError, 1);
+}
+
+void StartProgram(EventLog& log, const std::string& commandLine, int showMode) {
+  log.WriteLog("WinExec: \"" + commandLine + "\", show=" + std::to_string(showMode), kind::NoError, 1);
+  platform::startDetached(platform::splitCommandLine(commandLine));
+}
+
+void DisconnectDialUp(EventLog& log, const Settings& settings) {
+  if (settings.checked("disconnect")) hangUpAll(log, 5s);
+}
+
+void disconnectAllDialUp(EventLog& log) { hangUpAll(log, 1s); }
+
+} // namespace vex
