@@ -122,6 +122,10 @@ void MainWindow::buildPageExtras() {
   auto* internet = new QPushButton("Интернет обновление");
   internet->setObjectName("internet");
   connect(internet, &QPushButton::clicked, this, [this] { m_updateFrame->internetClick(RunSender::Button); });
+  auto* network = new QPushButton("Сетевое обновление");
+  network->setObjectName("network");
+  connect(network, &QPushButton::clicked, this, [this] { m_updateFrame->lanupdate(RunSender::Button); });
+  runRow->addWidget(network);
   auto* stop = new QPushButton("Стоп");
   stop->setObjectName("hstop");
   stop->setEnabled(false);
@@ -222,6 +226,12 @@ void MainWindow::connectEngine() {
           [this](qint64 at) { m_progress->setValue(static_cast<int>(std::min<qint64>(at, INT_MAX))); });
   connect(&m_engine.qtPort, &QtUiPort::progressFinished, m_progress, &QWidget::hide);
   connect(&m_engine.qtPort, &QtUiPort::notified, m_notice, &NotificationPopup::showMessage);
+  auto* networkItem = new QAction("Обновить по сети..", this);
+  networkItem->setObjectName("N11");
+  connect(networkItem, &QAction::triggered, this, [this] {
+    if (auto* network = findChild<QPushButton*>("network"); network && network->isEnabled()) network->click();
+  });
+  m_tray->insertBeforeExit(networkItem);
   auto* internetItem = new QAction("Обновить через интернет..", this);
   internetItem->setObjectName("N12");
   connect(internetItem, &QAction::triggered, this, [this] {
@@ -248,6 +258,13 @@ void MainWindow::showRunActive(bool active) {
   if (!active && m_logPane->isVisible()) {
     m_logPane->setFocus();
     m_logPane->moveCursor(QTextCursor::End);
+  }
+}
+
+void MainWindow::showLanRunActive(bool active) {
+  if (auto* network = findChild<QPushButton*>("network")) {
+    network->setText(text(m_engine.translit.Translit(active ? "Ждите завершения" : "Сетевое обновление")));
+    network->setEnabled(!active);
   }
 }
 

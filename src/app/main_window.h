@@ -57,6 +57,7 @@ public:
   int exitCode() const { return m_exitCode; }
   // The internet button and Stop while a run is under way, and back after it.
   void showRunActive(bool active);
+  void showLanRunActive(bool active);
   void clearLog();
   UpdateFrame& updateFrame() const { return *m_updateFrame; }
   // Shows a page as a cross-link does: the page list box is not updated.

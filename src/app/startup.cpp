@@ -57,14 +57,16 @@ void MainWindow::startUp() {
 }
 
 // A run asked for on the command line; the program then exits by the rule of unattended
-// runs. The LAN update and the clock arrive with their features.
+// runs. Setting the clock arrives with its feature.
 void MainWindow::runUnattended() {
-  const bool internet = m_commandLine.autoHttp || (m_commandLine.go && m_engine.settings.itemIndex("webgo") == 2);
-  if (!internet) return;
+  const int webgo = m_engine.settings.itemIndex("webgo");
+  const bool lan = m_commandLine.autoLan || (m_commandLine.go && webgo == 1);
+  const bool internet = m_commandLine.autoHttp || (m_commandLine.go && webgo == 2);
+  if (!lan && !internet) return;
   m_engine.state.automationRun = true;
   if (!m_engine.settings.checked("comp") && !m_engine.headless()) showMinimized();
   Syntax(m_engine.settings);
-  const bool succeeded = m_updateFrame->runInternetUpdate();
+  const bool succeeded = lan ? m_updateFrame->runLanUpdate() : m_updateFrame->runInternetUpdate();
   finishUnattendedRun(succeeded, "Обновление прошло с ошибками! Все равно выйти из программы?");
 }
 

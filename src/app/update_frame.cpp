@@ -1,12 +1,14 @@
 #include "app/update_frame.h"
 
 #include "app/engine.h"
+#include "app/exception_dialog.h"
 #include "app/main_window.h"
 #include "app/page_table.h"
 #include "app/tray_agent.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
 #include "settings/syntax.h"
+#include "update/lan_update.h"
 #include "update/pending_replacements.h"
 
 #include <QCoreApplication>
@@ -61,8 +63,17 @@ UpdateHooks UpdateFrame::windowHooks() {
 void UpdateFrame::startWorker(std::function<bool()> work, std::function<void(bool)> done) {
   if (m_worker.joinable()) m_worker.join();
   m_worker = std::thread([this, work = std::move(work), done = std::move(done)] {
-    const bool succeeded = work();
-    QMetaObject::invokeMethod(this, [done, succeeded] { done(succeeded); }, Qt::QueuedConnection);
+    bool succeeded = false;
+    std::string failure;
+    try {
+      succeeded = work();
+    } catch (const std::exception& error) {
+      failure = error.what(); // reaches the user as any escaped error does
+    }
+    QMetaObject::invokeMethod(this, [this, done, succeeded, failure] {
+      if (!failure.empty()) reportEscapedError(failure);
+      done(succeeded);
+    }, Qt::QueuedConnection);
   });
 }
 
@@ -74,6 +85,71 @@ std::function<bool()> UpdateFrame::internetWork() {
     InternetUpdate update(services(http, pending), snapshot, hooks);
     return update.run();
   };
+}
+
+void UpdateFrame::reportEscapedError(const std::string& message) {
+  m_engine.log.WriteLog(message, kind::Error, 3);
+  if (auto* app = qobject_cast<VexApplication*>(QCoreApplication::instance())) app->showExceptionDialog(message);
+}
+
+// The LAN driver with a copy of the settings as they are now.
+std::function<bool()> UpdateFrame::lanWork() {
+  const UpdateHooks hooks = windowHooks();
+  LanUpdateHooks lanHooks;
+  lanHooks.runStarted = [this] {
+    QMetaObject::invokeMethod(&m_window, [this] { m_window.showLanRunActive(true); }, Qt::QueuedConnection);
+  };
+  lanHooks.runEnded = [this] {
+    QMetaObject::invokeMethod(&m_window, [this] { m_window.showLanRunActive(false); }, Qt::QueuedConnection);
+  };
+  lanHooks.writeGreeting = hooks.writeGreeting;
+  lanHooks.countVirusRecords = hooks.countVirusRecords;
+  lanHooks.showLastUpdateInfo = hooks.showLastUpdateInfo;
+  lanHooks.multiCopy = hooks.multiCopy;
+  lanHooks.buildCatalog = hooks.buildCatalog;
+  return [this, snapshot = Settings(m_engine.settings), lanHooks] {
+    NetUpdate update({m_engine.ui, m_engine.log, m_engine.translit, m_engine.state, m_engine.copier()}, snapshot,
+                     lanHooks);
+    return update.run();
+  };
+}
+
+bool UpdateFrame::runLanUpdate() { return waitFor(lanWork()); }
+
+void UpdateFrame::lanupdate(RunSender sender) {
+  if (m_engine.state.updateInProgress) return;
+  m_engine.state.updateInProgress = true;
+  m_window.clearLog();
+  EventLog& log = m_engine.log;
+  log.WriteLog("Приступим к сетевому обновлению", kind::NoError, 0);
+  Syntax(m_engine.settings);
+  m_window.showLanRunActive(true);
+  const auto blank = [](const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; };
+  if (blank(m_engine.settings.text("netbase")) || blank(m_engine.settings.text("locbase"))) {
+    m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit("Действие не выполнено: ошибка")));
+    m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit("Ошибка при сетевом обновлении.")));
+    log.WriteLog("Укажите пути для обновления!", kind::Error, 3);
+    m_engine.dialogs.InfoBox("Укажите пути для обновления!", 255);
+    log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
+    failureDialogs(sender);
+    m_window.showLanRunActive(false);
+    m_engine.state.updateInProgress = false;
+    emit finished(false);
+    return;
+  }
+  startWorker(lanWork(), [this, sender](bool succeeded) {
+    if (succeeded) {
+      successDialogs(sender);
+      startProgramAfterSuccess();
+    } else {
+      m_engine.log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
+      failureDialogs(sender);
+    }
+    m_window.showLanRunActive(false);
+    m_engine.state.updateInProgress = false;
+    emit finished(succeeded);
+    if (succeeded) exitAfterSuccess();
+  });
 }
 
 void UpdateFrame::internetClick(RunSender sender) {

@@ -29,10 +29,12 @@ public:
   ~UpdateFrame() override;
 
   void internetClick(RunSender sender);
+  void lanupdate(RunSender sender);
   void stopinetupdate();
   // Runs the driver directly, as an unattended start does, and waits for it while the
   // window goes on; returns its result.
   bool runInternetUpdate();
+  bool runLanUpdate();
   // Plugs in the steps of other features (record counting, catalog, ...).
   UpdateHooks& hooks() { return m_hooks; }
 
@@ -42,6 +44,8 @@ signals:
 private:
   void startWorker(std::function<bool()> work, std::function<void(bool)> done);
   std::function<bool()> internetWork();
+  std::function<bool()> lanWork();
+  void reportEscapedError(const std::string& message);
   // Runs work on the worker and waits for it while the window goes on.
   bool waitFor(std::function<bool()> work);
   void failureDialogs(RunSender sender);

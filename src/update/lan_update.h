@@ -26,7 +26,7 @@ struct LanUpdateServices {
 // The steps of other features that a LAN update calls; each one is skipped while empty. They
 // have the signatures of the internet update's hooks, so the window hands over the same ones.
 struct LanUpdateHooks {
-  std::function<void()> runStarted; // the window; the log pane already holds the run's first line
+  std::function<void()> runStarted; // the window; it keeps the log pane, the frame's first line in it
   std::function<void()> runEnded;   // called however the run ends
   std::function<void()> writeGreeting;
   std::function<std::int64_t()> countVirusRecords; // -1 when no count could be had

@@ -84,6 +84,8 @@ private slots:
   void successInTheTrayTellsTheUser_data();
   void successInTheTrayTellsTheUser();
   void programStartAndExitAfterSuccess();
+  void lanButtonCopiesTheBases();
+  void lanWithoutPathsSaysSoAndStaysOnThePage();
   void detectProxyTakesTheSystemsProxy();
   void serverListEditedImportedExported();
 };
@@ -234,6 +236,37 @@ void InternetFrameTest::programStartAndExitAfterSuccess() {
   QVERIFY(f.runFromButton());
   QVERIFY2(QFile::exists(marker), "the program was waited for");
   QCOMPARE(exited.count(), 1);
+}
+
+void InternetFrameTest::lanButtonCopiesTheBases() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  QDir().mkpath(f.root + "/server");
+  writeFile(f.root + "/server/drw50001.vdb", "from the server");
+  f.engine->settings.setText("netbase", (f.root + "/server/").toStdString());
+  QSignalSpy done(&f.window->updateFrame(), &UpdateFrame::finished);
+  auto* network = f.window->findChild<QPushButton*>("network");
+  network->click();
+  QVERIFY(done.wait(10000));
+  QVERIFY(done.first().first().toBool());
+  QFile copied(f.root + "/bases/drw50001.vdb");
+  QVERIFY(copied.open(QIODevice::ReadOnly));
+  QCOMPARE(copied.readAll(), QByteArray("from the server"));
+  QCOMPARE(network->text(), QString("Сетевое обновление"));
+  QVERIFY(network->isEnabled());
+}
+
+void InternetFrameTest::lanWithoutPathsSaysSoAndStaysOnThePage() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  f.engine->settings.setText("netbase", "  ");
+  f.engine->settings.setChecked("firstz", false); // coming back from the tray keeps the page
+  f.window->jumpToPage(5);
+  f.window->updateFrame().lanupdate(RunSender::Button);
+  QCOMPARE(f.messages.first(), QString("Укажите пути для обновления!"));
+  QCOMPARE(f.window->pages()->currentIndex(), 5);
+  QVERIFY(!f.engine->state.updateInProgress);
+  QVERIFY(f.window->findChild<QPushButton*>("network")->isEnabled());
 }
 
 void InternetFrameTest::detectProxyTakesTheSystemsProxy() {
