@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/distribution_pages.h"
 #include "app/enabling_rules.h"
 #include "app/internet_pages.h"
 #include "app/list_editors.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
       [this](const std::string& line) { m_engine.log.WriteLog(line, kind::Misc, 2); });
   m_updateFrame = new UpdateFrame(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
+  m_distributionPages = new DistributionPages(*this, m_engine);
   connectEngine();
   m_binder->showAll();
 }
@@ -232,12 +234,19 @@ void MainWindow::connectEngine() {
     if (auto* network = findChild<QPushButton*>("network"); network && network->isEnabled()) network->click();
   });
   m_tray->insertBeforeExit(networkItem);
+  auto* backupItem = new QAction("Создать резервные копии", this);
+  backupItem->setObjectName("N20");
+  connect(backupItem, &QAction::triggered, this, [this] {
+    if (!m_engine.state.updateInProgress) m_distributionPages->backupCopies();
+  });
   auto* internetItem = new QAction("Обновить через интернет..", this);
   internetItem->setObjectName("N12");
   connect(internetItem, &QAction::triggered, this, [this] {
     if (auto* internet = findChild<QPushButton*>("internet"); internet && internet->isEnabled()) internet->click();
   });
   m_tray->insertBeforeExit(internetItem);
+  m_tray->insertSeparatorBeforeExit();
+  m_tray->insertBeforeExit(backupItem);
   m_engine.qtPort.setDialogParent(this);
 }
 

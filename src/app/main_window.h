@@ -25,6 +25,7 @@ class SettingsBinder;
 class TrayAgent;
 class UpdateFrame;
 class InternetPages;
+class DistributionPages;
 
 // The one window of the program: 34 pages of settings around the log pane, the page list
 // box and menu, the status bar, and the tray icon when hidden.
@@ -47,6 +48,7 @@ public:
   // A file chosen in the dialog (or by the test's chooser); empty when cancelled.
   QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
   InternetPages& internetPages() const { return *m_internetPages; }
+  DistributionPages& distributionPages() const { return *m_distributionPages; }
   void setReportViewer(std::function<void(const std::string&)> viewer) { m_reportViewer = std::move(viewer); }
   TrayAgent& tray() const { return *m_tray; }
   // The end of an unattended run: the program exits, unless errors are to be shown
@@ -110,6 +112,7 @@ private:
   SettingsBinder* m_binder = nullptr;
   UpdateFrame* m_updateFrame = nullptr;
   InternetPages* m_internetPages = nullptr;
+  DistributionPages* m_distributionPages = nullptr;
   FileChooser m_fileChooser;
   std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
     platform::openTextFile(path);

@@ -1,10 +1,12 @@
 #include "app/update_frame.h"
 
+#include "app/distribution_pages.h"
 #include "app/engine.h"
 #include "app/exception_dialog.h"
 #include "app/main_window.h"
 #include "app/page_table.h"
 #include "app/tray_agent.h"
+#include "distribution/post_update.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
 #include "settings/syntax.h"
@@ -45,6 +47,12 @@ UpdateServices UpdateFrame::services(HttpClient& http, const std::string& pendin
 // The window's share of a run, carried out on the window's thread in the order it comes.
 UpdateHooks UpdateFrame::windowHooks() {
   UpdateHooks hooks = m_hooks;
+  // Multi-copy and the dial-up hang-up run on the worker with the run's own copy of the
+  // settings, taken now.
+  hooks.multiCopy = [services = m_window.distributionPages().multiCopyServices(), settings = m_engine.settings.snapshot()] {
+    return MultiCopy(services, settings).run();
+  };
+  hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
   const auto onWindow = [this](std::function<void()> work) {
     QMetaObject::invokeMethod(&m_window, std::move(work), Qt::QueuedConnection);
   };
@@ -79,7 +87,7 @@ void UpdateFrame::startWorker(std::function<bool()> work, std::function<void(boo
 
 // The internet driver with a copy of the settings as they are now, to run on the worker.
 std::function<bool()> UpdateFrame::internetWork() {
-  return [this, snapshot = Settings(m_engine.settings), hooks = windowHooks(),
+  return [this, snapshot = m_engine.settings.snapshot(), hooks = windowHooks(),
           pending = m_engine.settingsDir() + PendingReplacements::FileName] {
     HttpClient http(m_engine.ui, m_engine.log, m_engine.state);
     InternetUpdate update(services(http, pending), snapshot, hooks);
@@ -107,7 +115,7 @@ std::function<bool()> UpdateFrame::lanWork() {
   lanHooks.showLastUpdateInfo = hooks.showLastUpdateInfo;
   lanHooks.multiCopy = hooks.multiCopy;
   lanHooks.buildCatalog = hooks.buildCatalog;
-  return [this, snapshot = Settings(m_engine.settings), lanHooks] {
+  return [this, snapshot = m_engine.settings.snapshot(), lanHooks] {
     NetUpdate update({m_engine.ui, m_engine.log, m_engine.translit, m_engine.state, m_engine.copier()}, snapshot,
                      lanHooks);
     return update.run();

@@ -40,6 +40,13 @@ public:
   void setItemIndex(std::string_view name, int index);
   void setTime(std::string_view name, TimeOfDay time);
 
+  // A copy for an operation that runs on its own: it tells nobody of its changes.
+  Settings snapshot() const {
+    Settings copy = *this;
+    copy.m_listener = nullptr;
+    return copy;
+  }
+
   // Called with the name of every control whose state changed, rules included.
   using Listener = std::function<void(const std::string& name)>;
   void setListener(Listener listener) { m_listener = std::move(listener); }

@@ -1,0 +1,114 @@
+#include "app/distribution_pages.h"
+
+#include "app/engine.h"
+#include "app/main_window.h"
+#include "app/page_builder.h"
+#include "distribution/post_update.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace vex {
+namespace {
+
+constexpr int MultiCopyPage = 6;
+constexpr int DialUpPage = 14;
+
+// Disables a button while its work runs.
+class Busy {
+public:
+  explicit Busy(QPushButton* button) : m_button(button) {
+    if (m_button) m_button->setEnabled(false);
+  }
+  ~Busy() {
+    if (m_button) m_button->setEnabled(true);
+  }
+
+private:
+  QPushButton* m_button;
+};
+
+} // namespace
+
+DistributionPages::DistributionPages(MainWindow& window, Engine& engine)
+    : QObject(&window), m_window(window), m_engine(engine) {
+  m_chooseFolder = [this](const std::string& title, const std::string& start) {
+    return QFileDialog::getExistingDirectory(&m_window, QString::fromStdString(title), QString::fromStdString(start))
+        .toStdString();
+  };
+  QTabWidget* pages = window.pages();
+  auto* add = PageBuilder::addButton(pages, MultiCopyPage, "madd", "Добавить");
+  auto* menu = new QMenu(add);
+  menu->setObjectName("PopupMenu4");
+  connect(menu->addAction("Обзор..."), &QAction::triggered, this, &DistributionPages::addBrowsedFolder);
+  connect(menu->addAction("Указать вручную"), &QAction::triggered, this, &DistributionPages::addTypedFolder);
+  connect(add, &QPushButton::clicked, this, [add, menu] { menu->popup(add->mapToGlobal(QPoint(0, add->height()))); });
+  connect(PageBuilder::addButton(pages, MultiCopyPage, "mdel", "Удалить"), &QPushButton::clicked, this,
+          &DistributionPages::deleteFolder);
+  connect(PageBuilder::addButton(pages, MultiCopyPage, "mtest", "Тест"), &QPushButton::clicked, this,
+          &DistributionPages::backupCopies);
+  connect(PageBuilder::addButton(pages, MultiCopyPage, "chkpath", "Проверить пути"), &QPushButton::clicked, this,
+          &DistributionPages::checkPaths);
+  connect(PageBuilder::addButton(pages, DialUpPage, "Button16", "Отключить все"), &QPushButton::clicked, this,
+          &DistributionPages::disconnectAll);
+}
+
+MultiCopyServices DistributionPages::multiCopyServices() const {
+  return {m_engine.ui, m_engine.log, m_engine.dialogs, m_engine.translit, m_engine.copier(), m_engine.folderRoutines};
+}
+
+void DistributionPages::backupCopies() {
+  Busy busy(m_window.findChild<QPushButton*>("mtest"));
+  makeBackupCopies(multiCopyServices(), m_engine.settings);
+}
+
+void DistributionPages::checkPaths() {
+  Busy busy(m_window.findChild<QPushButton*>("chkpath"));
+  m_engine.settings.setItems("mdirs", checkMultiCopyPaths(multiCopyServices(), m_engine.settings));
+}
+
+void DistributionPages::applyOffer(const FolderOffer& offer) {
+  switch (offer.action) {
+  case FolderOffer::Action::Ignore: return;
+  case FolderOffer::Action::Refuse: m_engine.dialogs.InfoBox(offer.message, 255); return;
+  case FolderOffer::Action::Confirm:
+    if (m_engine.dialogs.AskDlg(offer.message, Button::Ok | Button::Cancel) != answer::Ok) return;
+    break;
+  case FolderOffer::Action::Append: break;
+  }
+  auto items = m_engine.settings.items("mdirs");
+  items.push_back(offer.entry);
+  m_engine.settings.setItems("mdirs", std::move(items));
+}
+
+void DistributionPages::addBrowsedFolder() {
+  const std::string chosen = m_chooseFolder("Укажите нужный путь", m_engine.settings.text("locbase"));
+  if (chosen.empty()) return;
+  applyOffer(offerBrowsedFolder(chosen, m_engine.settings.items("mdirs"), m_engine.settings.text("locbase"),
+                                [this](const std::string& folder) { return m_engine.folderRoutines.PrepareFolder(folder); }));
+}
+
+void DistributionPages::addTypedFolder() {
+  const std::string typed = m_engine.dialogs.AskInput("Каталоги копирования", "Путь", "");
+  applyOffer(offerTypedFolder(typed, m_engine.settings.items("mdirs"), m_engine.settings.text("locbase"),
+                              [this](const std::string& folder) { return m_engine.folderRoutines.PrepareFolder(folder); }));
+}
+
+void DistributionPages::deleteFolder() {
+  auto* combo = m_window.findChild<QComboBox*>("mdirs");
+  auto items = m_engine.settings.items("mdirs");
+  const int selected = combo ? combo->currentIndex() : -1;
+  if (selected < 0 || selected >= static_cast<int>(items.size())) return;
+  items.erase(items.begin() + selected);
+  m_engine.settings.setItems("mdirs", std::move(items));
+}
+
+void DistributionPages::disconnectAll() {
+  Busy busy(m_window.findChild<QPushButton*>("Button16"));
+  disconnectAllDialUp(m_engine.log);
+}
+
+} // namespace vex

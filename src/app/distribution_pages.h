@@ -1,0 +1,44 @@
+#pragma once
+
+#include "distribution/multi_copy.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+namespace vex {
+
+class Engine;
+class MainWindow;
+
+// The buttons of the multi-copy and dial-up pages, and the distribution steps an update
+// run calls at its end.
+class DistributionPages : public QObject {
+  Q_OBJECT
+
+public:
+  DistributionPages(MainWindow& window, Engine& engine);
+
+  // Where a chosen folder comes from ("Обзор..."); tests put their own.
+  void setFolderChooser(std::function<std::string(const std::string& title, const std::string& start)> chooser) {
+    m_chooseFolder = std::move(chooser);
+  }
+
+  MultiCopyServices multiCopyServices() const;
+  void backupCopies();
+  void checkPaths();
+  void addBrowsedFolder();
+  void addTypedFolder();
+  void deleteFolder();
+  void disconnectAll();
+
+private:
+  void applyOffer(const FolderOffer& offer);
+
+  MainWindow& m_window;
+  Engine& m_engine;
+  std::function<std::string(const std::string&, const std::string&)> m_chooseFolder;
+};
+
+} // namespace vex
