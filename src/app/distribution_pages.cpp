@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/page_builder.h"
 #include "distribution/post_update.h"
+#include "platform/paths.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int MultiCopyPage = 6;
 constexpr int DialUpPage = 14;
+constexpr int CatalogPage = 19;
 
 // Disables a button while its work runs.
 class Busy {
@@ -54,10 +56,37 @@ DistributionPages::DistributionPages(MainWindow& window, Engine& engine)
           &DistributionPages::checkPaths);
   connect(PageBuilder::addButton(pages, DialUpPage, "Button16", "Отключить все"), &QPushButton::clicked, this,
           &DistributionPages::disconnectAll);
+  connect(PageBuilder::addButton(pages, CatalogPage, "brld", "Найти..."), &QPushButton::clicked, this,
+          &DistributionPages::chooseCatalogFolder);
+  connect(PageBuilder::addButton(pages, CatalogPage, "createhttpdir", "Создать каталог"), &QPushButton::clicked, this,
+          [this] {
+            Busy busy(m_window.findChild<QPushButton*>("createhttpdir"));
+            if (createCatalog())
+              m_engine.dialogs.InfoBox("Каталог HTTP обновления успешно создан.", 0);
+            else
+              m_engine.dialogs.InfoBox("Ошибка при создании каталога HTTP обновления.", 255);
+          });
 }
 
 MultiCopyServices DistributionPages::multiCopyServices() const {
   return {m_engine.ui, m_engine.log, m_engine.dialogs, m_engine.translit, m_engine.copier(), m_engine.folderRoutines};
+}
+
+CatalogServices DistributionPages::catalogServices() const {
+  return {m_engine.ui,       m_engine.log,   m_engine.dialogs,         m_engine.translit,
+          m_engine.checksum, m_engine.folderRoutines, m_engine.copier(), m_catalogDir,
+          m_mimeTypeOf};
+}
+
+bool DistributionPages::createCatalog() {
+  return BuildLocalCatalog(catalogServices(), m_engine.settings, m_engine.settings.text("_ver"), -1);
+}
+
+void DistributionPages::chooseCatalogFolder() {
+  const std::string chosen = m_chooseFolder("Укажите нужный путь", m_engine.settings.text("ldirpath"));
+  if (chosen.empty()) return;
+  if (acceptCatalogFolder(chosen, m_engine.settings, m_engine.folderRoutines, m_engine.dialogs))
+    m_engine.settings.setText("ldirpath", platform::withTrailingDelimiter(chosen));
 }
 
 void DistributionPages::backupCopies() {

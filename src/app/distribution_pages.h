@@ -1,5 +1,6 @@
 #pragma once
 
+#include "distribution/local_catalog.h"
 #include "distribution/multi_copy.h"
 
 #include <QObject>
@@ -26,6 +27,13 @@ public:
   }
 
   MultiCopyServices multiCopyServices() const;
+  // The catalog folder, resolved once at start-up; the server serves the same folder.
+  void setCatalogDir(std::string dir) { m_catalogDir = std::move(dir); }
+  const std::string& catalogDir() const { return m_catalogDir; }
+  void setMimeTypeOf(std::function<std::string(const std::string&)> mimeTypeOf) { m_mimeTypeOf = std::move(mimeTypeOf); }
+  CatalogServices catalogServices() const;
+  bool createCatalog();
+  void chooseCatalogFolder();
   void backupCopies();
   void checkPaths();
   void addBrowsedFolder();
@@ -39,6 +47,8 @@ private:
   MainWindow& m_window;
   Engine& m_engine;
   std::function<std::string(const std::string&, const std::string&)> m_chooseFolder;
+  std::function<std::string(const std::string&)> m_mimeTypeOf;
+  std::string m_catalogDir;
 };
 
 } // namespace vex

@@ -2,10 +2,12 @@
 #include "app/main_window.h"
 
 #include "app/page_table.h"
+#include "app/distribution_pages.h"
 #include "app/translit_ui.h"
 #include "app/update_frame.h"
 #include "core/build_info.h"
 #include "platform/drives.h"
+#include "platform/paths.h"
 #include "log/session_header.h"
 #include "settings/load_context.h"
 #include "settings/settings_file.h"
@@ -44,6 +46,9 @@ void MainWindow::startUp() {
   context.translitMode = m_engine.translit.mode() || m_commandLine.translit;
   LoadSettings(ini, m_engine.settings, context);
   m_engine.translit.setMode(context.translitMode);
+  m_distributionPages->setCatalogDir(resolveCatalogDir(
+      m_engine.settings.text("ldirpath"),
+      {m_engine.folders().programDir, platform::systemDir(), m_engine.folders().winDir}));
   if (context.translitMode && !m_commandLine.russian) translitUi(this, m_engine.translit);
   applyStartupValues();
 

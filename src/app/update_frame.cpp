@@ -53,6 +53,10 @@ UpdateHooks UpdateFrame::windowHooks() {
     return MultiCopy(services, settings).run();
   };
   hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
+  hooks.buildCatalog = [services = m_window.distributionPages().catalogServices(),
+                        settings = m_engine.settings.snapshot()](const std::string& version, std::int64_t records) {
+    return BuildLocalCatalog(services, settings, version, records);
+  };
   const auto onWindow = [this](std::function<void()> work) {
     QMetaObject::invokeMethod(&m_window, std::move(work), Qt::QueuedConnection);
   };

@@ -2,11 +2,16 @@
 
 #include "translit/cp1251.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vex {
 namespace {
@@ -31,11 +36,17 @@ struct FileCloser {
 // end, so a hostile offset only makes the read fail.
 class ImageFile {
 public:
-  explicit ImageFile(const std::string& path) : m_file(std::fopen(path.c_str(), "rb")) {
-    if (m_file && std::fseek(m_file.get(), 0, SEEK_END) == 0) {
-      const long size = std::ftell(m_file.get());
-      m_size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  explicit ImageFile(const std::string& path) {
+    // Non-blocking and regular files only: a FIFO under a program's name must not hang us.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) m_file.reset(::fdopen(fd, "rb"));
+    if (!m_file) {
+      ::close(fd);
+      return;
     }
+    m_size = static_cast<std::uint64_t>(info.st_size);
   }
 
   std::uint64_t size() const { return m_size; }
@@ -172,7 +183,8 @@ struct Block {
 
 std::size_t aligned4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
 
-std::optional<Block> readBlock(const std::vector<std::uint8_t>& data, std::size_t at, std::size_t limit) {
+std::optional<Block> readBlock(const std::vector<std::uint8_t>& data, std::size_t at,
+                               std::size_t limit) {
   if (at + 6 > limit) return std::nullopt;
   const std::uint16_t length = le16(&data[at]);
   if (length < 6 || at + length > limit) return std::nullopt;
@@ -224,7 +236,9 @@ std::string utf8From(const std::vector<std::uint8_t>& data, std::size_t from, st
 }
 
 bool sameKeyNoCase(const std::u16string& a, const std::u16string& b) {
-  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  const auto lower = [](char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  };
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
@@ -234,7 +248,8 @@ bool sameKeyNoCase(const std::u16string& a, const std::u16string& b) {
 std::u16string hex4(std::uint16_t value) {
   static constexpr char16_t digits[] = u"0123456789ABCDEF";
   std::u16string out;
-  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(value >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4)
+    out += digits[(value >> shift) & 0xF];
   return out;
 }
 

@@ -86,6 +86,7 @@ private slots:
   void programStartAndExitAfterSuccess();
   void lanButtonCopiesTheBases();
   void lanWithoutPathsSaysSoAndStaysOnThePage();
+  void catalogBuiltByItsButtonAndAfterAnUpdate();
   void detectProxyTakesTheSystemsProxy();
   void serverListEditedImportedExported();
 };
@@ -267,6 +268,27 @@ void InternetFrameTest::lanWithoutPathsSaysSoAndStaysOnThePage() {
   QCOMPARE(f.window->pages()->currentIndex(), 5);
   QVERIFY(!f.engine->state.updateInProgress);
   QVERIFY(f.window->findChild<QPushButton*>("network")->isEnabled());
+}
+
+void InternetFrameTest::catalogBuiltByItsButtonAndAfterAnUpdate() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  writeFile(f.root + "/bases/drw50001.vdb", "installed bases");
+  f.engine->settings.setChecked("_http", true);
+  f.window->findChild<QPushButton*>("createhttpdir")->click();
+  QCOMPARE(f.messages, QStringList{"Каталог HTTP обновления успешно создан."});
+  const QString catalog = f.root + "/program/http/";
+  QVERIFY(QFile::exists(catalog + "drw50001.vdb"));
+  QVERIFY(QFile::exists(catalog + "index.html"));
+  QFile list(catalog + "drweb32.lst");
+  QVERIFY(list.open(QIODevice::ReadOnly));
+  QVERIFY(list.readAll().contains("+drw50001.vdb, "));
+
+  writeFile(f.root + "/www/drw50002.vdb", "fresh bases");
+  f.publishList("+drw50002.vdb, 0\r\n");
+  f.serve();
+  QVERIFY(f.runFromButton());
+  QVERIFY2(QFile::exists(catalog + "drw50002.vdb"), "the catalog follows a successful update");
 }
 
 void InternetFrameTest::detectProxyTakesTheSystemsProxy() {
