@@ -5,6 +5,7 @@
 #include "app/page_builder.h"
 #include "distribution/post_update.h"
 #include "platform/paths.h"
+#include "update/file_info.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,6 +19,7 @@ namespace {
 constexpr int MultiCopyPage = 6;
 constexpr int DialUpPage = 14;
 constexpr int CatalogPage = 19;
+constexpr int EventsPage = 28;
 
 // Disables a button while its work runs.
 class Busy {
@@ -56,6 +58,8 @@ DistributionPages::DistributionPages(MainWindow& window, Engine& engine)
           &DistributionPages::checkPaths);
   connect(PageBuilder::addButton(pages, DialUpPage, "Button16", "Отключить все"), &QPushButton::clicked, this,
           &DistributionPages::disconnectAll);
+  connect(PageBuilder::addButton(pages, EventsPage, "browse", "Найти..."), &QPushButton::clicked, this,
+          &DistributionPages::chooseProgram);
   connect(PageBuilder::addButton(pages, CatalogPage, "brld", "Найти..."), &QPushButton::clicked, this,
           &DistributionPages::chooseCatalogFolder);
   connect(PageBuilder::addButton(pages, CatalogPage, "createhttpdir", "Создать каталог"), &QPushButton::clicked, this,
@@ -87,6 +91,15 @@ void DistributionPages::chooseCatalogFolder() {
   if (chosen.empty()) return;
   if (acceptCatalogFolder(chosen, m_engine.settings, m_engine.folderRoutines, m_engine.dialogs))
     m_engine.settings.setText("ldirpath", platform::withTrailingDelimiter(chosen));
+}
+
+// The program run after a successful update: the scanner of the anti-virus is proposed.
+void DistributionPages::chooseProgram() {
+  const std::string bases = platform::withoutTrailingDelimiter(m_engine.settings.text("locbase"));
+  const std::string scanner = platform::withTrailingDelimiter(bases) + "drweb32w.exe";
+  const std::string start = !isFolder(bases) ? "/" : entryExists(scanner) ? scanner : bases;
+  const QString chosen = m_window.chooseFile("", QString::fromStdString(start), "* (*)", false);
+  if (!chosen.isEmpty()) m_engine.settings.setText("run", chosen.toStdString());
 }
 
 void DistributionPages::backupCopies() {

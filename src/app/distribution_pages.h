@@ -34,6 +34,7 @@ public:
   CatalogServices catalogServices() const;
   bool createCatalog();
   void chooseCatalogFolder();
+  void chooseProgram();
   void backupCopies();
   void checkPaths();
   void addBrowsedFolder();

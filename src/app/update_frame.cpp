@@ -239,11 +239,10 @@ void UpdateFrame::startProgramAfterSuccess() {
   if (s.checked("ask") && m_engine.dialogs.AskDlg("Обновление успешно завершено. Запустить программу?",
                                                  Button::Ok | Button::Cancel) != answer::Ok)
     return;
-  const auto command = platform::splitCommandLine(s.text("run"));
   if (s.checked("wait"))
-    platform::runAndWait(command);
+    RunAndWait(m_engine.log, m_engine.dialogs, s.text("run"), false, "Vexbase: Антивирусная проверка.");
   else
-    platform::startDetached(command);
+    StartProgram(m_engine.log, s.text("run"), ShowNormal);
 }
 
 void UpdateFrame::exitAfterSuccess() {
