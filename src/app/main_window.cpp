@@ -2,6 +2,7 @@
 
 #include "app/distribution_pages.h"
 #include "app/enabling_rules.h"
+#include "app/server_control.h"
 #include "app/internet_pages.h"
 #include "app/list_editors.h"
 #include "app/log_pane.h"
@@ -69,6 +70,8 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_updateFrame = new UpdateFrame(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
+  m_serverControl = new ServerControl(*this, m_engine);
+  m_distributionPages->setMimeTypeOf([this](const std::string& name) { return m_serverControl->mimeTypeOf(name); });
   connectEngine();
   m_binder->showAll();
 }
@@ -347,6 +350,7 @@ void MainWindow::applyEnabling() {
     password->setEchoMode(m_engine.settings.checked("swp") ? QLineEdit::Normal : QLineEdit::Password);
   m_logPane->setRepaintEachLine(m_engine.settings.checked("updex"));
   applyHints(this, m_engine.settings.checked("shints"));
+  m_serverControl->followDetailedLog(m_engine.settings.checked("loghttp"));
   m_engine.log.setFilters(logFiltersOf(m_engine.settings));
 }
 

@@ -26,6 +26,7 @@ class TrayAgent;
 class UpdateFrame;
 class InternetPages;
 class DistributionPages;
+class ServerControl;
 
 // The one window of the program: 34 pages of settings around the log pane, the page list
 // box and menu, the status bar, and the tray icon when hidden.
@@ -49,6 +50,7 @@ public:
   QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
   InternetPages& internetPages() const { return *m_internetPages; }
   DistributionPages& distributionPages() const { return *m_distributionPages; }
+  ServerControl& serverControl() const { return *m_serverControl; }
   void setReportViewer(std::function<void(const std::string&)> viewer) { m_reportViewer = std::move(viewer); }
   TrayAgent& tray() const { return *m_tray; }
   // The end of an unattended run: the program exits, unless errors are to be shown
@@ -113,6 +115,7 @@ private:
   UpdateFrame* m_updateFrame = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
+  ServerControl* m_serverControl = nullptr;
   FileChooser m_fileChooser;
   std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
     platform::openTextFile(path);

@@ -3,6 +3,7 @@
 
 #include "app/page_table.h"
 #include "app/distribution_pages.h"
+#include "app/server_control.h"
 #include "app/translit_ui.h"
 #include "app/update_frame.h"
 #include "core/build_info.h"
@@ -59,6 +60,7 @@ void MainWindow::startUp() {
   buildPageNavigator();
   writeInformationLines();
   runUnattended();
+  m_serverControl->startUp(m_distributionPages->catalogDir());
 }
 
 // A run asked for on the command line; the program then exits by the rule of unattended

@@ -1,0 +1,291 @@
+#include "distribution/http_server.h"
+
+#include "support/engine_fixture.h"
+#include "support/loopback_servers.h"
+
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace vex {
+namespace {
+
+using Line = test::RecordingUiPort::LogLine;
+using ::testing::AnyOf;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace std::chrono_literals;
+
+constexpr const char* Software = "Vexbase by Tarn, build test";
+
+// Hands log lines to the event log, as the window does on its own thread.
+class RecordingProgram : public ServerProgram {
+public:
+  explicit RecordingProgram(EventLog& log) : m_log(log) {}
+  bool busy() const override { return false; }
+  void remoteUpdate() override { ++updates; }
+  void log(const std::string& text, LogKind kind, LogLevel level) override {
+    m_log.WriteLog(text, kind, level);
+  }
+
+  std::atomic<int> updates{0};
+
+private:
+  EventLog& m_log;
+};
+
+struct ToolOutput {
+  int exitCode = -1;
+  std::string text; // standard output and error together
+};
+
+std::string shellQuoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+ToolOutput runTool(const std::vector<std::string>& arguments) {
+  std::string command = "exec";
+  for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+  command += " 2>&1";
+  ToolOutput output;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.text.append(buffer, n);
+  const int status = pclose(pipe);
+  output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+// A client that connects and then says nothing.
+class SilentClient {
+public:
+  explicit SilentClient(int port) : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~SilentClient() { close(); }
+  void close() {
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  }
+  bool connected = false;
+
+private:
+  int m_fd;
+};
+
+class HttpServerTest : public test::EngineFixture {
+protected:
+  HttpServerTest() {
+    std::filesystem::create_directories(catalog + "/bases");
+    test::writeFile(catalog + "/index.html", "<html>catalog index</html>");
+    test::writeFile(catalog + "/drweb32.lst", "[Files]\ndrwtoday.vdb\n");
+    test::writeFile(catalog + "/bases/drwtoday.vdb", "today's base");
+    test::writeFile(dir / "secret.txt", "outside");
+    config.port = test::freeLoopbackPort();
+    config.serverSoftware = Software;
+    config.catalog.catalogFolder = catalog;
+    config.catalog.commandsAllowed = true;
+    config.catalog.commandPassword = "s3cret";
+  }
+
+  void start() { ASSERT_TRUE(server.start(config, program)) << ::testing::PrintToString(logged()); }
+
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(config.port) + path;
+  }
+
+  // Status line, headers and body of one GET.
+  ToolOutput curl(const std::string& path, std::vector<std::string> options = {}) const {
+    std::vector<std::string> arguments = {"curl", "-s", "-S", "-i", "--max-time", "10", "--path-as-is"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(url(path));
+    return runTool(arguments);
+  }
+
+  const std::string catalog = dir / "catalog";
+  HttpServerConfig config;
+  RecordingProgram program{log};
+  HttpServer server;
+};
+
+TEST_F(HttpServerTest, RootAndIndexHtmServeTheIndexPage) {
+  start();
+  for (const char* path : {"/", "/index.htm"}) {
+    const ToolOutput out = curl(path);
+    EXPECT_EQ(out.exitCode, 0) << out.text;
+    EXPECT_THAT(out.text, HasSubstr("HTTP/1.1 200 OK")) << path;
+    EXPECT_THAT(out.text, HasSubstr("Content-Type: text/html")) << path;
+    EXPECT_THAT(out.text, HasSubstr("Cache-Control: no-cache")) << path;
+    EXPECT_THAT(out.text, HasSubstr("Pragma: no-cache")) << path;
+    EXPECT_THAT(out.text, HasSubstr(std::string("Server: ") + Software)) << path;
+    EXPECT_TRUE(out.text.ends_with("\r\n\r\n<html>catalog index</html>")) << out.text;
+  }
+}
+
+TEST_F(HttpServerTest, ListFileAndBaseInSubFolderWithWget) {
+  start();
+  const std::string listCopy = dir / "drweb32.lst";
+  ToolOutput out = runTool({"wget", "-q", "-S", "-T", "10", "-O", listCopy, url("/drweb32.lst")});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_THAT(out.text, HasSubstr("Content-Type: application/untyped-data"));
+  EXPECT_EQ(test::readFile(listCopy), "[Files]\ndrwtoday.vdb\n");
+
+  const std::string baseCopy = dir / "drwtoday.vdb";
+  out = runTool({"wget", "-q", "-T", "10", "-O", baseCopy, url("/bases/drwtoday.vdb")});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_EQ(test::readFile(baseCopy), "today's base");
+}
+
+TEST_F(HttpServerTest, MimeTableTypesReachTheClient) {
+  auto table = std::make_shared<MimeTable>();
+  table->set(".vdb", "application/drweb");
+  auto slot = std::make_shared<MimeTableSlot>();
+  slot->set(table);
+  config.catalog.mimeTable = slot;
+  start();
+  EXPECT_THAT(curl("/bases/drwtoday.vdb").text, HasSubstr("Content-Type: application/drweb"));
+}
+
+TEST_F(HttpServerTest, LargeFileArrivesByteForByte) {
+  std::string content(5 * 1024 * 1024, '\0');
+  std::mt19937 random(42);
+  for (char& c : content) c = static_cast<char>(random());
+  test::writeFile(catalog + "/bases/large.vdb", content);
+  start();
+  const std::string copy = dir / "large.copy";
+  const ToolOutput out =
+      runTool({"curl", "-s", "-S", "--fail", "--max-time", "30", "-o", copy, url("/bases/large.vdb")});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_TRUE(test::readFile(copy) == content) << "the copy differs";
+}
+
+TEST_F(HttpServerTest, KeepAliveReusesTheConnection) {
+  start();
+  const ToolOutput out = runTool({"curl", "-s", "-v", "--max-time", "10", "-o", "/dev/null", "-o",
+                                  "/dev/null", url("/drweb32.lst"), url("/bases/drwtoday.vdb")});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_THAT(out.text, HasSubstr("Re-using existing connection"));
+}
+
+TEST_F(HttpServerTest, HeadAnswersHeadersOnly) {
+  start();
+  const ToolOutput out = curl("/drweb32.lst", {"-I"});
+  EXPECT_EQ(out.exitCode, 0) << out.text;
+  EXPECT_THAT(out.text, HasSubstr("Content-Length: 21"));
+  EXPECT_THAT(out.text, Not(HasSubstr("[Files]")));
+}
+
+TEST_F(HttpServerTest, OtherMethodsAndBodiesAreRefused) {
+  start();
+  ToolOutput out = curl("/drweb32.lst", {"-X", "POST", "--data", "x=1"});
+  EXPECT_THAT(out.text, HasSubstr("HTTP/1.1 405"));
+  EXPECT_THAT(out.text, HasSubstr("Allow: GET, HEAD"));
+  out = curl("/drweb32.lst", {"-X", "PUT"});
+  EXPECT_THAT(out.text, HasSubstr("HTTP/1.1 405"));
+  out = curl("/drweb32.lst", {"-X", "GET", "--data-binary", "abc"});
+  EXPECT_THAT(out.text, HasSubstr("HTTP/1.1 413"));
+}
+
+TEST_F(HttpServerTest, PathsOutsideTheCatalogAreNotFound) {
+  std::filesystem::create_symlink(dir / "secret.txt", catalog + "/leak.txt");
+  start();
+  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt",
+                           "/..\\secret.txt", "/C:/secret.txt", "//etc/passwd", "/leak.txt",
+                           "/drweb32.lst%00"}) {
+    const ToolOutput out = curl(path);
+    EXPECT_THAT(out.text, HasSubstr("HTTP/1.1 404")) << path;
+    EXPECT_THAT(out.text, Not(HasSubstr("outside"))) << path;
+  }
+}
+
+TEST_F(HttpServerTest, UpdateCommandReachesTheProgram) {
+  start();
+  EXPECT_TRUE(curl("/:updatenow@wrong").text.ends_with("BAD PASSWORD!!!"));
+  EXPECT_EQ(program.updates, 0);
+  EXPECT_TRUE(curl("/:updatenow@s3cret").text.ends_with("Accepted ok."));
+  EXPECT_EQ(program.updates, 1);
+}
+
+TEST_F(HttpServerTest, DetailedLogWritesOneLinePerRequest) {
+  config.catalog.detailedLog = true;
+  start();
+  curl("/drweb32.lst");
+  curl("/missing.vdb");
+  server.setDetailedLog(false);
+  curl("/drweb32.lst");
+  const std::vector<std::string> lines = logged();
+  ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "Отвечаем на запрос /drweb32.lst: код 200, размер 21, тип "
+                      "'application/untyped-data', файл '" + catalog + "/drweb32.lst'.");
+  EXPECT_THAT(lines[1], HasSubstr("Отвечаем на неверный запрос /missing.vdb: код 404"));
+}
+
+TEST_F(HttpServerTest, ConnectionLimitRefusesUntilAClientLeaves) {
+  config.maxConnections = 2;
+  start();
+  SilentClient first(config.port), second(config.port);
+  ASSERT_TRUE(first.connected && second.connected);
+  const ToolOutput refused = curl("/drweb32.lst", {"--max-time", "5"});
+  EXPECT_THAT(refused.exitCode, AnyOf(52, 56)) << refused.text; // empty reply or reset
+  EXPECT_THAT(refused.text, Not(HasSubstr("[Files]")));
+
+  first.close();
+  second.close();
+  ToolOutput accepted;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    accepted = curl("/drweb32.lst");
+    if (accepted.exitCode == 0) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(accepted.exitCode, 0) << accepted.text;
+  EXPECT_THAT(accepted.text, HasSubstr("[Files]"));
+}
+
+TEST_F(HttpServerTest, TakenPortFailsWithARedLine) {
+  const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(config.port));
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(bind(taken, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(taken, 1), 0);
+
+  EXPECT_FALSE(server.start(config, program));
+  EXPECT_FALSE(server.running());
+  const std::vector<Line> lines = loggedLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].kind, kind::Error);
+  EXPECT_EQ(lines[0].level, 3);
+  EXPECT_THAT(lines[0].text, HasSubstr("Невозможно запустить HTTP сервер на порту " +
+                                       std::to_string(config.port) + ": "));
+  EXPECT_THAT(lines[0].text, HasSubstr("Address already in use"));
+  close(taken);
+}
+
+TEST_F(HttpServerTest, StopFreesThePort) {
+  start();
+  server.stop();
+  EXPECT_FALSE(server.running());
+  EXPECT_NE(runTool({"curl", "-s", "--max-time", "3", url("/")}).exitCode, 0);
+  start();
+  EXPECT_EQ(curl("/").exitCode, 0);
+}
+
+} // namespace
+} // namespace vex
