@@ -1,6 +1,7 @@
 #include "app/engine.h"
 #include "app/internet_pages.h"
 #include "app/main_window.h"
+#include "app/server_control.h"
 #include "app/tray_agent.h"
 #include "app/update_frame.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -87,6 +89,7 @@ private slots:
   void lanButtonCopiesTheBases();
   void lanWithoutPathsSaysSoAndStaysOnThePage();
   void catalogBuiltByItsButtonAndAfterAnUpdate();
+  void remoteCommandStartsAnUpdateASecondLater();
   void detectProxyTakesTheSystemsProxy();
   void serverListEditedImportedExported();
 };
@@ -289,6 +292,42 @@ void InternetFrameTest::catalogBuiltByItsButtonAndAfterAnUpdate() {
   f.serve();
   QVERIFY(f.runFromButton());
   QVERIFY2(QFile::exists(catalog + "drw50002.vdb"), "the catalog follows a successful update");
+}
+
+// A plain GET over a socket; the whole answer, headers included.
+static QByteArray httpGet(int port, const QByteArray& path) {
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+  if (!socket.waitForConnected(2000)) return {};
+  socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(2000)) answer += socket.readAll();
+  return answer;
+}
+
+void InternetFrameTest::remoteCommandStartsAnUpdateASecondLater() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  f.publishList("+readme.hlp, 0\r\n");
+  f.serve();
+  Settings& s = f.engine->settings;
+  const int port = test::freeLoopbackPort();
+  s.setChecked("_uselochttp", true);
+  s.setChecked("Vexcmd", true);
+  s.setText("rempwd", "secret");
+  s.setText("_lochttpport", std::to_string(port));
+  f.window->serverControl().startUp((f.root + "/program/http/").toStdString());
+  QVERIFY(f.window->serverControl().running());
+
+  QSignalSpy done(&f.window->updateFrame(), &UpdateFrame::finished);
+  QVERIFY(httpGet(port, "/:updatenow@wrong").contains("BAD PASSWORD!!!"));
+  QVERIFY(httpGet(port, "/:updatenow@secret").contains("Accepted ok."));
+  QElapsedTimer timer;
+  timer.start();
+  QVERIFY(done.wait(10000));
+  QVERIFY(timer.elapsed() >= 800); // the one-shot timer's second
+  QCOMPARE(done.count(), 1);       // the wrong password started nothing
+  QVERIFY(done.first().first().toBool());
 }
 
 void InternetFrameTest::detectProxyTakesTheSystemsProxy() {
