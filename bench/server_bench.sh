@@ -2,6 +2,7 @@
 # Load test of the built-in HTTP server against nginx on loopback: a 2 KB and a 5 MB file,
 # one connection and 64 connections, wrk for 5 seconds each.
 # Machines are shared and noisy, so the servers alternate and only medians and ratios count.
+# ROUNDS, DURATION and BUILD_DIR (default: build) may be set in the environment.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh

@@ -5,8 +5,8 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +24,8 @@ constexpr const char* HtmlType = "text/html";
 constexpr const char* UntypedType = "application/untyped-data";
 constexpr const char* RefusalText =
     "Sorry, can't parse you commad now because this feature disabled or busy now";
-// Longer names were cut to this length, which could answer with another file than the one
-// asked for; they are not found instead.
+// Most characters a request may name after its first delimiter. Cutting a longer path to this
+// length could answer with another file than the one asked for, so it is not found instead.
 constexpr std::size_t MaxPathCharacters = 255;
 
 CatalogResponse emptyResponse(unsigned status, std::string type) {
@@ -43,7 +43,8 @@ CatalogResponse textResponse(unsigned status, std::string body) {
 }
 
 std::string notFoundPage(std::string_view document) {
-  return "<html><head><title>Error</title></head><body><h1>NOT FOUND!</h1><br> You request was: <b>" +
+  return "<html><head><title>Error</title></head><body><h1>NOT FOUND!</h1><br> You request was: "
+         "<b>" +
          escapeHtml(document) +
          "</b> but no such file on Vexbase server!<br><a href=\"/index.html\">You can visit server "
          "index here...</a><br><br><hr><small>Vexbase by Tarn &mdash; <a href=\"" +
@@ -152,7 +153,8 @@ CatalogResponse CatalogRequest::answer(std::string_view wireDocument) const {
 CatalogResponse CatalogRequest::commandAnswer(const std::string& path) const {
   if (path == "\\:version") return textResponse(200, build::BuildStamp);
   if (path == "\\:saymejoke")
-    return textResponse(200, m_program.randomAnecdote().value_or("not configured for this thing..."));
+    return textResponse(200,
+                        m_program.randomAnecdote().value_or("not configured for this thing..."));
   if (path.starts_with("\\:updatenow")) {
     const std::size_t at = path.find('@');
     const std::string_view offered =

@@ -10,8 +10,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
-#include <cstdlib>
 
 namespace vex {
 
@@ -51,7 +49,8 @@ struct HttpServer::Running {
 
   static void onLibraryMessage(void* self, const char* format, va_list arguments);
   static MHD_Result onAccept(void* self, const sockaddr*, socklen_t);
-  static void onConnection(void* self, MHD_Connection*, void**, MHD_ConnectionNotificationCode code);
+  static void onConnection(void* self, MHD_Connection*, void**,
+                           MHD_ConnectionNotificationCode code);
   static MHD_Result onRequest(void* self, MHD_Connection* connection, const char* url,
                               const char* method, const char* version, const char* uploadData,
                               size_t* uploadSize, void** state);
@@ -77,7 +76,8 @@ void HttpServer::Running::onLibraryMessage(void* self, const char* format, va_li
   char buffer[512];
   std::vsnprintf(buffer, sizeof buffer, format, arguments);
   std::string text = buffer;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    text.pop_back();
   if (!running.listening) {
     std::lock_guard lock(running.startMutex);
     running.startMessages += (running.startMessages.empty() ? "" : "; ") + text;
@@ -94,9 +94,8 @@ void HttpServer::Running::onLibraryMessage(void* self, const char* format, va_li
 // accept at the same instant may each let one client past the count before it rises.
 MHD_Result HttpServer::Running::onAccept(void* self, const sockaddr*, socklen_t) {
   const auto& running = *static_cast<const Running*>(self);
-  return running.maxConnections == 0 || running.openConnections < running.maxConnections
-             ? MHD_YES
-             : MHD_NO;
+  return running.maxConnections == 0 || running.openConnections < running.maxConnections ? MHD_YES
+                                                                                         : MHD_NO;
 }
 
 void HttpServer::Running::onConnection(void* self, MHD_Connection*, void**,
@@ -109,8 +108,8 @@ void HttpServer::Running::onConnection(void* self, MHD_Connection*, void**,
 }
 
 MHD_Result HttpServer::Running::onRequest(void* self, MHD_Connection* connection, const char* url,
-                                          const char* method, const char*, const char*,
-                                          size_t*, void** state) {
+                                          const char* method, const char*, const char*, size_t*,
+                                          void** state) {
   const auto& running = *static_cast<const Running*>(self);
   if (!*state) {
     // Refusals go out at once and close the connection, so an unwanted body is never read.
@@ -125,7 +124,8 @@ MHD_Result HttpServer::Running::onRequest(void* self, MHD_Connection* connection
     return MHD_YES;
   }
   CatalogResponse answer = running.request.answer(url);
-  for (const CatalogLogLine& line : answer.log) running.program.log(line.text, line.kind, line.level);
+  for (const CatalogLogLine& line : answer.log)
+    running.program.log(line.text, line.kind, line.level);
   return running.reply(connection, answer);
 }
 
@@ -141,11 +141,7 @@ MHD_Result HttpServer::Running::reply(MHD_Connection* connection, unsigned statu
 
 MHD_Result HttpServer::Running::reply(MHD_Connection* connection, CatalogResponse& answer) const {
   MHD_Response* response = nullptr;
-  if (answer.file.isOpen() && answer.file.size() <= 65536 && getenv("VEX_SMALLBUF")) {
-    std::string content(answer.file.size(), '\0');
-    pread(answer.file.fd(), content.data(), content.size(), 0);
-    response = MHD_create_response_from_buffer(content.size(), content.data(), MHD_RESPMEM_MUST_COPY);
-  } else if (answer.file.isOpen()) {
+  if (answer.file.isOpen()) {
     // Sent with sendfile(); the response closes the descriptor when it is done with it.
     response = MHD_create_response_from_fd64(answer.file.size(), answer.file.fd());
     if (response) answer.file.release();
@@ -156,7 +152,8 @@ MHD_Result HttpServer::Running::reply(MHD_Connection* connection, CatalogRespons
   if (!response) return MHD_NO;
   for (const auto& [name, value] : answer.headers)
     MHD_add_response_header(response, name.c_str(), value.c_str());
-  if (!software.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_SERVER, software.c_str());
+  if (!software.empty())
+    MHD_add_response_header(response, MHD_HTTP_HEADER_SERVER, software.c_str());
   const MHD_Result queued = MHD_queue_response(connection, answer.status, response);
   MHD_destroy_response(response);
   return queued;
@@ -169,8 +166,8 @@ HttpServer::~HttpServer() { stop(); }
 bool HttpServer::start(const HttpServerConfig& config, ServerProgram& program) {
   stop();
   auto running = std::make_unique<Running>(config, program);
-  const std::string failure = "Невозможно запустить HTTP сервер на порту " +
-                              std::to_string(config.port) + ": ";
+  const std::string failure =
+      "Невозможно запустить HTTP сервер на порту " + std::to_string(config.port) + ": ";
   if (config.port < 1 || config.port > 65535) {
     program.log(failure + "неверный номер порта.", kind::Error, 3);
     return false;
@@ -186,7 +183,8 @@ bool HttpServer::start(const HttpServerConfig& config, ServerProgram& program) {
       MHD_OPTION_END);
   if (!running->daemon) {
     std::lock_guard lock(running->startMutex);
-    program.log(failure + (running->startMessages.empty() ? "ошибка запуска." : running->startMessages),
+    program.log(failure +
+                    (running->startMessages.empty() ? "ошибка запуска." : running->startMessages),
                 kind::Error, 3);
     return false;
   }

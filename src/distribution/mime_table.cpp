@@ -79,7 +79,8 @@ void addSystemTypes(MimeTable& table, const std::string& file) {
     std::istringstream words(line);
     std::string type, extension;
     if (!(words >> type)) continue;
-    while (words >> extension) table.set("." + extension, type);
+    while (words >> extension)
+      table.set("." + extension, type);
   }
 }
 
@@ -91,7 +92,8 @@ void reportUnsaved(const std::string& cacheFile, EventLog& log) {
 
 MimeTable MimeTable::build(const std::string& systemTypesFile) {
   MimeTable table;
-  for (const auto& [extension, type] : BuiltInTypes) table.set(extension, type);
+  for (const auto& [extension, type] : BuiltInTypes)
+    table.set(extension, type);
   addSystemTypes(table, systemTypesFile);
   table.set(DrWebExtension, DrWebType);
   return table;
@@ -115,7 +117,8 @@ bool MimeTable::save(const std::string& cacheFile) const {
   const std::string staged = cacheFile + ".tmp";
   {
     std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines()) out << line << '\n';
+    for (const std::string& line : lines())
+      out << line << '\n';
     out.flush();
     if (!out) {
       std::remove(staged.c_str());
@@ -146,7 +149,8 @@ std::string MimeTable::typeFor(std::string_view fileName) const {
 std::vector<std::string> MimeTable::lines() const {
   std::vector<std::string> result;
   result.reserve(m_types.size());
-  for (const auto& [extension, type] : m_types) result.push_back(extension + "=" + type);
+  for (const auto& [extension, type] : m_types)
+    result.push_back(extension + "=" + type);
   std::sort(result.begin(), result.end(), lessIgnoringCase);
   return result;
 }

@@ -58,9 +58,9 @@ private:
 };
 
 // Start-up: the pairs of the cache file when it exists; otherwise a fresh table, saved there.
-std::shared_ptr<const MimeTable> loadOrBuildMimeTable(const std::string& cacheFile, EventLog& log,
-                                                      const std::string& systemTypesFile =
-                                                          SystemMimeTypes);
+std::shared_ptr<const MimeTable>
+loadOrBuildMimeTable(const std::string& cacheFile, EventLog& log,
+                     const std::string& systemTypesFile = SystemMimeTypes);
 
 // The MIME cache rebuild (button "Обновить MIME-кэш"): deletes the cache file, builds a fresh
 // table, saves it and puts it in the slot, logging each step.

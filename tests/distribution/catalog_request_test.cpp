@@ -86,9 +86,7 @@ TEST_F(CatalogRequestTest, RootAndIndexHtmAnswerIndexHtml) {
   }
 }
 
-TEST_F(CatalogRequestTest, IndexNameInCapitalsIsNotMapped) {
-  expectNotFound("/INDEX.HTM");
-}
+TEST_F(CatalogRequestTest, IndexNameInCapitalsIsNotMapped) { expectNotFound("/INDEX.HTM"); }
 
 TEST_F(CatalogRequestTest, FileAnswersCarryNoCacheHeaders) {
   const CatalogResponse response = answer("/drweb32.lst");
@@ -123,7 +121,8 @@ TEST_F(CatalogRequestTest, MimeTableGivesTypesButHtmlStaysHtml) {
 }
 
 TEST_F(CatalogRequestTest, SubFolderIsLookedUpBelowTheCatalog) {
-  for (const char* document : {"/bases/drwtoday.vdb", "\\bases\\drwtoday.vdb", "/bases%2Fdrwtoday.vdb"}) {
+  for (const char* document :
+       {"/bases/drwtoday.vdb", "\\bases\\drwtoday.vdb", "/bases%2Fdrwtoday.vdb"}) {
     const CatalogResponse response = answer(document);
     EXPECT_EQ(response.status, 200u) << document;
     EXPECT_EQ(contentOf(response.file), "virus base") << document;
@@ -292,12 +291,11 @@ TEST_F(CatalogRequestTest, DetailedLogLinesForFilesAndWrongRequests) {
                                  catalog + "/bases/drwtoday.vdb'.",
                              kind::NoError, 1}));
   const CatalogResponse missing = answer("/nothing.vdb");
-  EXPECT_THAT(missing.log,
-              ElementsAre(CatalogLogLine{"Отвечаем на неверный запрос /nothing.vdb: код 404, "
-                                         "размер " +
-                                             std::to_string(missing.body.size()) +
-                                             ", тип 'text/html'.",
-                                         kind::NoError, 1}));
+  EXPECT_THAT(missing.log, ElementsAre(CatalogLogLine{
+                               "Отвечаем на неверный запрос /nothing.vdb: код 404, "
+                               "размер " +
+                                   std::to_string(missing.body.size()) + ", тип 'text/html'.",
+                               kind::NoError, 1}));
   EXPECT_THAT(answer("/:version").log, IsEmpty()) << "the refusal is not logged";
 }
 

@@ -51,19 +51,22 @@ struct ToolOutput {
 
 std::string shellQuoted(const std::string& argument) {
   std::string quoted = "'";
-  for (const char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  for (const char c : argument)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
 ToolOutput runTool(const std::vector<std::string>& arguments) {
   std::string command = "exec";
-  for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+  for (const std::string& argument : arguments)
+    command += " " + shellQuoted(argument);
   command += " 2>&1";
   ToolOutput output;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return output;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.text.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.text.append(buffer, n);
   const int status = pclose(pipe);
   output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return output;
@@ -112,7 +115,8 @@ protected:
 
   // Status line, headers and body of one GET.
   ToolOutput curl(const std::string& path, std::vector<std::string> options = {}) const {
-    std::vector<std::string> arguments = {"curl", "-s", "-S", "-i", "--max-time", "10", "--path-as-is"};
+    std::vector<std::string> arguments = {"curl",       "-s", "-S",          "-i",
+                                          "--max-time", "10", "--path-as-is"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(url(path));
     return runTool(arguments);
@@ -165,12 +169,13 @@ TEST_F(HttpServerTest, MimeTableTypesReachTheClient) {
 TEST_F(HttpServerTest, LargeFileArrivesByteForByte) {
   std::string content(5 * 1024 * 1024, '\0');
   std::mt19937 random(42);
-  for (char& c : content) c = static_cast<char>(random());
+  for (char& c : content)
+    c = static_cast<char>(random());
   test::writeFile(catalog + "/bases/large.vdb", content);
   start();
   const std::string copy = dir / "large.copy";
-  const ToolOutput out =
-      runTool({"curl", "-s", "-S", "--fail", "--max-time", "30", "-o", copy, url("/bases/large.vdb")});
+  const ToolOutput out = runTool(
+      {"curl", "-s", "-S", "--fail", "--max-time", "30", "-o", copy, url("/bases/large.vdb")});
   EXPECT_EQ(out.exitCode, 0) << out.text;
   EXPECT_TRUE(test::readFile(copy) == content) << "the copy differs";
 }
@@ -205,9 +210,9 @@ TEST_F(HttpServerTest, OtherMethodsAndBodiesAreRefused) {
 TEST_F(HttpServerTest, PathsOutsideTheCatalogAreNotFound) {
   std::filesystem::create_symlink(dir / "secret.txt", catalog + "/leak.txt");
   start();
-  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt",
-                           "/..\\secret.txt", "/C:/secret.txt", "//etc/passwd", "/leak.txt",
-                           "/drweb32.lst%00"}) {
+  for (const char* path :
+       {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/..\\secret.txt",
+        "/C:/secret.txt", "//etc/passwd", "/leak.txt", "/drweb32.lst%00"}) {
     const ToolOutput out = curl(path);
     EXPECT_THAT(out.text, HasSubstr("HTTP/1.1 404")) << path;
     EXPECT_THAT(out.text, Not(HasSubstr("outside"))) << path;
@@ -232,7 +237,8 @@ TEST_F(HttpServerTest, DetailedLogWritesOneLinePerRequest) {
   const std::vector<std::string> lines = logged();
   ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Отвечаем на запрос /drweb32.lst: код 200, размер 21, тип "
-                      "'application/untyped-data', файл '" + catalog + "/drweb32.lst'.");
+                      "'application/untyped-data', файл '" +
+                          catalog + "/drweb32.lst'.");
   EXPECT_THAT(lines[1], HasSubstr("Отвечаем на неверный запрос /missing.vdb: код 404"));
 }
 

@@ -114,10 +114,8 @@ TEST_F(MimeTableTest, RebuildReplacesCacheAndTableWithItsLogLines) {
   const std::string quoted = "\"" + cacheFile + "\".";
   const std::vector<Line> lines = loggedLines();
   const std::vector<Line> expectedTail = {
-      {"Удален файл mime-кэша " + quoted, kind::NoError, 1},
-      {"Сброс MIME кэша", kind::NoError, 2},
-      {"Создание нового MIME кэша", kind::NoError, 2},
-      {"Кэш создан", kind::NoError, 2},
+      {"Удален файл mime-кэша " + quoted, kind::NoError, 1}, {"Сброс MIME кэша", kind::NoError, 2},
+      {"Создание нового MIME кэша", kind::NoError, 2},       {"Кэш создан", kind::NoError, 2},
       {"Кэш сохранен в файл " + quoted, kind::NoError, 2},
   };
   ASSERT_GE(lines.size(), expectedTail.size());
