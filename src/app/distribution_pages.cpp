@@ -1,5 +1,7 @@
 #include "app/distribution_pages.h"
 
+#include "app/button_busy.h"
+
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/page_builder.h"
@@ -20,20 +22,6 @@ constexpr int MultiCopyPage = 6;
 constexpr int DialUpPage = 14;
 constexpr int CatalogPage = 19;
 constexpr int EventsPage = 28;
-
-// Disables a button while its work runs.
-class Busy {
-public:
-  explicit Busy(QPushButton* button) : m_button(button) {
-    if (m_button) m_button->setEnabled(false);
-  }
-  ~Busy() {
-    if (m_button) m_button->setEnabled(true);
-  }
-
-private:
-  QPushButton* m_button;
-};
 
 } // namespace
 
@@ -64,7 +52,7 @@ DistributionPages::DistributionPages(MainWindow& window, Engine& engine)
           &DistributionPages::chooseCatalogFolder);
   connect(PageBuilder::addButton(pages, CatalogPage, "createhttpdir", "Создать каталог"), &QPushButton::clicked, this,
           [this] {
-            Busy busy(m_window.findChild<QPushButton*>("createhttpdir"));
+            ButtonBusy busy(m_window.findChild<QPushButton*>("createhttpdir"));
             if (createCatalog())
               m_engine.dialogs.InfoBox("Каталог HTTP обновления успешно создан.", 0);
             else
@@ -103,12 +91,12 @@ void DistributionPages::chooseProgram() {
 }
 
 void DistributionPages::backupCopies() {
-  Busy busy(m_window.findChild<QPushButton*>("mtest"));
+  ButtonBusy busy(m_window.findChild<QPushButton*>("mtest"));
   makeBackupCopies(multiCopyServices(), m_engine.settings);
 }
 
 void DistributionPages::checkPaths() {
-  Busy busy(m_window.findChild<QPushButton*>("chkpath"));
+  ButtonBusy busy(m_window.findChild<QPushButton*>("chkpath"));
   m_engine.settings.setItems("mdirs", checkMultiCopyPaths(multiCopyServices(), m_engine.settings));
 }
 
@@ -149,7 +137,7 @@ void DistributionPages::deleteFolder() {
 }
 
 void DistributionPages::disconnectAll() {
-  Busy busy(m_window.findChild<QPushButton*>("Button16"));
+  ButtonBusy busy(m_window.findChild<QPushButton*>("Button16"));
   disconnectAllDialUp(m_engine.log);
 }
 

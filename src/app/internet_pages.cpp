@@ -1,5 +1,7 @@
 #include "app/internet_pages.h"
 
+#include "app/button_busy.h"
+
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/page_builder.h"
@@ -43,20 +45,6 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
   return lines;
 }
 
-// Disables a button while its work runs.
-class Busy {
-public:
-  explicit Busy(QPushButton* button) : m_button(button) {
-    if (m_button) m_button->setEnabled(false);
-  }
-  ~Busy() {
-    if (m_button) m_button->setEnabled(true);
-  }
-
-private:
-  QPushButton* m_button;
-};
-
 } // namespace
 
 InternetPages::InternetPages(MainWindow& window, Engine& engine)
@@ -73,7 +61,7 @@ InternetPages::InternetPages(MainWindow& window, Engine& engine)
 }
 
 void InternetPages::DetectProxy(bool interactive) {
-  Busy busy(m_window.findChild<QPushButton*>("detect"));
+  ButtonBusy busy(m_window.findChild<QPushButton*>("detect"));
   Settings& settings = m_engine.settings;
   settings.setText("proxy", "");
   settings.setText("pport", "");
@@ -86,7 +74,7 @@ void InternetPages::DetectProxy(bool interactive) {
 }
 
 void InternetPages::editServerList() {
-  Busy busy(m_window.findChild<QPushButton*>("Button10"));
+  ButtonBusy busy(m_window.findChild<QPushButton*>("Button10"));
   const std::string path = platform::tempDir() + "servers";
   if (!writeTextFile(path, joinedLines(m_engine.settings.items("dir")))) {
     m_engine.log.WriteLog("Невозможно создать файл " + path, kind::Error, 3);

@@ -1,4 +1,6 @@
 // The buttons of the program and report pages.
+
+#include "app/button_busy.h"
 #include "app/main_window.h"
 
 #include "app/exception_dialog.h"
@@ -13,23 +15,6 @@
 #include <QPushButton>
 
 namespace vex {
-namespace {
-
-// Disables a button while its work runs.
-class ButtonBusy {
-public:
-  explicit ButtonBusy(QPushButton* button) : m_button(button) {
-    if (m_button) m_button->setEnabled(false);
-  }
-  ~ButtonBusy() {
-    if (m_button) m_button->setEnabled(true);
-  }
-
-private:
-  QPushButton* m_button;
-};
-
-} // namespace
 
 QString MainWindow::chooseFile(const QString& title, const QString& start, const QString& filter,
                                bool save) {

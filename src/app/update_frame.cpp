@@ -150,18 +150,23 @@ void UpdateFrame::lanupdate(RunSender sender) {
     return;
   }
   startWorker(lanWork(), [this, sender](bool succeeded) {
-    if (succeeded) {
-      successDialogs(sender);
-      startProgramAfterSuccess();
-    } else {
-      m_engine.log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
-      failureDialogs(sender);
-    }
-    m_window.showLanRunActive(false);
-    m_engine.state.updateInProgress = false;
-    emit finished(succeeded);
-    if (succeeded) exitAfterSuccess();
+    finishRun(sender, succeeded, [this] { m_window.showLanRunActive(false); });
   });
+}
+
+// The frame's part after a run: its dialogs, the program start, the busy flag, the exit.
+void UpdateFrame::finishRun(RunSender sender, bool succeeded, const std::function<void()>& restoreButtons) {
+  if (succeeded) {
+    successDialogs(sender);
+    startProgramAfterSuccess();
+  } else {
+    m_engine.log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
+    failureDialogs(sender);
+  }
+  if (restoreButtons) restoreButtons();
+  m_engine.state.updateInProgress = false;
+  emit finished(succeeded);
+  if (succeeded) exitAfterSuccess();
 }
 
 void UpdateFrame::internetClick(RunSender sender) {
@@ -181,18 +186,7 @@ void UpdateFrame::internetClick(RunSender sender) {
     emit finished(false);
     return;
   }
-  startWorker(internetWork(), [this, sender](bool succeeded) {
-    if (succeeded) {
-      successDialogs(sender);
-      startProgramAfterSuccess();
-    } else {
-      m_engine.log.WriteLog("Обновление прошло с ошибками!", kind::Error, 3);
-      failureDialogs(sender);
-    }
-    m_engine.state.updateInProgress = false;
-    emit finished(succeeded);
-    if (succeeded) exitAfterSuccess();
-  });
+  startWorker(internetWork(), [this, sender](bool succeeded) { finishRun(sender, succeeded, nullptr); });
 }
 
 bool UpdateFrame::runInternetUpdate() { return waitFor(internetWork()); }

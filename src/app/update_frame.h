@@ -48,6 +48,7 @@ private:
   void reportEscapedError(const std::string& message);
   // Runs work on the worker and waits for it while the window goes on.
   bool waitFor(std::function<bool()> work);
+  void finishRun(RunSender sender, bool succeeded, const std::function<void()>& restoreButtons);
   void failureDialogs(RunSender sender);
   void successDialogs(RunSender sender);
   void startProgramAfterSuccess();

@@ -1,4 +1,5 @@
 #include "support/loopback_servers.h"
+#include "process_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,30 +19,9 @@ private slots:
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A user of this home on a machine with no display.
-QProcessEnvironment machineWithoutDisplay(const QString& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  env.remove("QT_QPA_PLATFORM");
-  env.insert("HOME", home);
-  env.insert("XDG_CONFIG_HOME", home + "/config");
-  env.insert("XDG_DATA_HOME", home + "/data");
-  env.insert("XDG_RUNTIME_DIR", home);
-  return env;
-}
+using vex::test::readFile;
+using vex::test::userWithoutDisplay;
+using vex::test::writeFile;
 
 } // namespace
 
@@ -62,7 +42,7 @@ void AutoHttpTest::updatesTheBasesAndExits() {
                      "\nhttp_update_url_mod3=" + QByteArray::fromStdString(mirror.url("/")) + "\nproxy=\n");
 
   QProcess program;
-  program.setProcessEnvironment(machineWithoutDisplay(home.path()));
+  program.setProcessEnvironment(userWithoutDisplay(home.path()));
   program.start(VEXBASE_BINARY, {"-autohttp"});
   QVERIFY(program.waitForFinished(30000));
   const QString output = QString::fromUtf8(program.readAllStandardOutput());
@@ -85,7 +65,7 @@ void AutoHttpTest::failedRunExitsWithCodeOne() {
             "[main]\nforcezipupdate_mod3=0\nlocalpath=" + bases.toUtf8() +
                 "\nhttp_update_url_mod3=http://127.0.0.1:" + QByteArray::number(nobodyListens) + "/\nproxy=\n");
   QProcess program;
-  program.setProcessEnvironment(machineWithoutDisplay(home.path()));
+  program.setProcessEnvironment(userWithoutDisplay(home.path()));
   program.start(VEXBASE_BINARY, {"-autohttp"});
   QVERIFY(program.waitForFinished(30000));
   QCOMPARE(program.exitCode(), 1);

@@ -4,6 +4,7 @@
 
 #include "support/engine_fixture.h"
 #include "support/loopback_servers.h"
+#include "process_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,29 +27,9 @@ private slots:
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QProcessEnvironment userWithoutDisplay(const QString& home) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.remove("DISPLAY");
-  env.remove("WAYLAND_DISPLAY");
-  env.remove("QT_QPA_PLATFORM");
-  env.insert("HOME", home);
-  env.insert("XDG_CONFIG_HOME", home + "/config");
-  env.insert("XDG_DATA_HOME", home + "/data");
-  env.insert("XDG_RUNTIME_DIR", home);
-  return env;
-}
+using vex::test::readFile;
+using vex::test::userWithoutDisplay;
+using vex::test::writeFile;
 
 // A computer that updates its empty bases folder from an address, as "-autohttp" does.
 void updateFrom(const QString& home, const std::string& address, const QString& bases) {
