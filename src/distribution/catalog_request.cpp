@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <filesystem>
 
@@ -98,19 +99,56 @@ CatalogFile openByRealPath(const std::string& folder, const std::string& relativ
   return regularFile(open(realFile.c_str(), OpenFlags | O_NOFOLLOW));
 }
 
-// Opens a regular file below the folder. The kernel resolves the path and refuses any step
-// that leaves the folder, links included, so nothing can be swapped between check and open.
-CatalogFile openInside(const std::string& folder, const std::string& relative) {
-  const int root = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) return {};
+// The catalog folder as each server thread holds it open. Opening it for every request
+// costs two calls per answer; held for a second at most, it follows a catalog that a
+// rebuild swapped in, and a request that finds nothing in the held folder looks again.
+class HeldFolder {
+public:
+  ~HeldFolder() { release(); }
+
+  int get(const std::string& folder, bool fresh) {
+    const auto now = std::chrono::steady_clock::now();
+    if (fresh || m_fd < 0 || folder != m_folder || now - m_openedAt > MaxAge) {
+      release();
+      m_fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      m_folder = folder;
+      m_openedAt = now;
+    }
+    return m_fd;
+  }
+
+private:
+  static constexpr std::chrono::seconds MaxAge{1};
+  void release() {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+  }
+  int m_fd = -1;
+  std::string m_folder;
+  std::chrono::steady_clock::time_point m_openedAt;
+};
+
+int openBelow(int root, const std::string& relative) {
   open_how how{};
   how.flags = OpenFlags;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  const int fd = static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
-  const int error = errno;
-  close(root);
+  return static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
+}
+
+// Opens a regular file below the folder. The kernel resolves the path and refuses any step
+// that leaves the folder, links included, so nothing can be swapped between check and open.
+CatalogFile openInside(const std::string& folder, const std::string& relative) {
+  thread_local HeldFolder held;
+  int root = held.get(folder, false);
+  if (root < 0) return {};
+  int fd = openBelow(root, relative);
+  if (fd < 0 && errno == ENOENT) { // the held folder may have been replaced meanwhile
+    root = held.get(folder, true);
+    if (root < 0) return {};
+    fd = openBelow(root, relative);
+  }
   // Older kernels lack the call; older container filters refuse it with EPERM.
-  if (fd < 0 && (error == ENOSYS || error == EPERM)) return openByRealPath(folder, relative);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) return openByRealPath(folder, relative);
   return regularFile(fd);
 }
 
