@@ -1,18 +1,12 @@
 #include "app/command_line.h"
 
+#include "core/text.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace vex {
 namespace {
-
-// Blanks are every control character and the space, as trimming has always taken them.
-std::string trimmed(const std::string& text) {
-  const auto isText = [](unsigned char c) { return c > ' '; };
-  const auto first = std::find_if(text.begin(), text.end(), isText);
-  const auto last = std::find_if(text.rbegin(), text.rend(), isText).base();
-  return first < last ? std::string(first, last) : std::string();
-}
 
 std::string lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -35,7 +29,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   if (args.empty()) return line;
 
   const std::string& first = args.front();
-  const std::string exact = trimmed(first);
+  const std::string exact(trimBlanks(first));
   const std::string folded = lower(exact);
   const std::string unTrimmedFolded = lower(first);
   line.readMe = exact == "-?";

@@ -1,5 +1,7 @@
 #include "app/internet_pages.h"
 
+#include "core/text.h"
+
 #include "app/button_busy.h"
 
 #include "app/engine.h"
@@ -41,7 +43,7 @@ std::string joinedLines(const std::vector<std::string>& items) {
 
 std::vector<std::string> nonEmptyLines(const std::string& text) {
   std::vector<std::string> lines = splitLines(text);
-  std::erase_if(lines, [](const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; });
+  std::erase_if(lines, [](const std::string& line) { return trimBlanks(line).empty(); });
   return lines;
 }
 

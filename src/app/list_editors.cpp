@@ -1,5 +1,7 @@
 #include "app/list_editors.h"
 
+#include "core/text.h"
+
 #include "translit/cp1251.h"
 
 #include <algorithm>
@@ -23,9 +25,8 @@ const std::vector<ListEditor>& listEditors() {
 
 std::vector<std::string> withAddedEntry(const ListEditor& editor, std::vector<std::string> items,
                                         const std::string& typed) {
-  const auto first = typed.find_first_not_of(' ');
-  if (first == std::string::npos) return items;
-  std::string entry = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+  std::string entry(trimBlanks(typed));
+  if (entry.empty()) return items;
   if (editor.webAddress) {
     if (entry.find("http://") == std::string::npos) entry = "http://" + entry;
     std::replace(entry.begin(), entry.end(), '\\', '/');

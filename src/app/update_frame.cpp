@@ -1,5 +1,7 @@
 #include "app/update_frame.h"
 
+#include "core/text.h"
+
 #include "app/distribution_pages.h"
 #include "app/engine.h"
 #include "app/exception_dialog.h"
@@ -136,8 +138,7 @@ void UpdateFrame::lanupdate(RunSender sender) {
   log.WriteLog("Приступим к сетевому обновлению", kind::NoError, 0);
   Syntax(m_engine.settings);
   m_window.showLanRunActive(true);
-  const auto blank = [](const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; };
-  if (blank(m_engine.settings.text("netbase")) || blank(m_engine.settings.text("locbase"))) {
+  if (trimBlanks(m_engine.settings.text("netbase")).empty() || trimBlanks(m_engine.settings.text("locbase")).empty()) {
     m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit("Действие не выполнено: ошибка")));
     m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit("Ошибка при сетевом обновлении.")));
     log.WriteLog("Укажите пути для обновления!", kind::Error, 3);

@@ -1,5 +1,7 @@
 #include "settings/ini_file.h"
 
+#include "core/text.h"
+
 #include "translit/text_file.h"
 
 #include <cstddef>
@@ -8,14 +10,6 @@
 
 namespace vex {
 namespace {
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 

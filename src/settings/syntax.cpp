@@ -1,5 +1,7 @@
 #include "settings/syntax.h"
 
+#include "core/text.h"
+
 #include "platform/paths.h"
 #include "settings/ini_file.h"
 
@@ -9,12 +11,6 @@
 namespace vex {
 namespace {
 
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 void wholeNumberOr(Settings& settings, const char* control, long long fallback) {
   long long value = 0;
   if (!IniFile::parseWholeNumber(settings.text(control), value)) value = fallback;
@@ -22,7 +18,7 @@ void wholeNumberOr(Settings& settings, const char* control, long long fallback) 
 }
 
 void folderWithDelimiter(Settings& settings, const char* control) {
-  const std::string folder = trimmed(settings.text(control));
+  const std::string folder = std::string(trimBlanks(settings.text(control)));
   settings.setText(control, folder.empty() ? folder : platform::withTrailingDelimiter(folder));
 }
 
@@ -36,7 +32,7 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
 } // namespace
 
 std::string normalizedUpdateAddress(std::string address) {
-  address = trimmed(address);
+  address = std::string(trimBlanks(address));
   std::replace(address.begin(), address.end(), '\\', '/');
   // An address that already names its scheme, in any letter case, keeps it.
   if (address.find("http://") == std::string::npos && !startsWithNoCase(address, "http://") &&

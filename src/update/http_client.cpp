@@ -1,5 +1,7 @@
 #include "update/http_client.h"
 
+#include "core/text.h"
+
 #include "update/path_text.h"
 
 #include <curl/curl.h>
@@ -68,13 +70,6 @@ constexpr TextHeader ResponseHeaders[] = {
     {"Accept-Ranges", &HttpExchange::acceptRanges},
 };
 
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n";
-  const auto first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 bool equalsNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -92,7 +87,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 bool hasToken(std::string_view list, std::string_view token) {
   while (!list.empty()) {
     const auto comma = list.find(',');
-    if (equalsNoCase(trimmed(list.substr(0, comma)), token)) return true;
+    if (equalsNoCase(trimBlanks(list.substr(0, comma)), token)) return true;
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
   }
@@ -100,7 +95,7 @@ bool hasToken(std::string_view list, std::string_view token) {
 }
 
 std::optional<std::int64_t> leadingNumber(std::string_view text) {
-  text = trimmed(text);
+  text = trimBlanks(text);
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end == text.data()) return std::nullopt;
@@ -109,7 +104,7 @@ std::optional<std::int64_t> leadingNumber(std::string_view text) {
 
 // A port that is not a number counts as 80.
 long proxyPort(std::string_view text) {
-  text = trimmed(text);
+  text = trimBlanks(text);
   long port = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
   const bool whole = error == std::errc() && end == text.data() + text.size();
@@ -120,10 +115,10 @@ bool storeTextHeader(std::span<const TextHeader> table, HttpExchange& exchange,
                      std::string_view line) {
   const auto colon = line.find(':');
   if (colon == std::string_view::npos) return false;
-  const std::string_view name = trimmed(line.substr(0, colon));
+  const std::string_view name = trimBlanks(line.substr(0, colon));
   for (const TextHeader& header : table) {
     if (equalsNoCase(header.name, name)) {
-      exchange.*header.field = trimmed(line.substr(colon + 1));
+      exchange.*header.field = trimBlanks(line.substr(colon + 1));
       return true;
     }
   }
@@ -132,7 +127,7 @@ bool storeTextHeader(std::span<const TextHeader> table, HttpExchange& exchange,
 
 // "bytes 0-499/1234", or "bytes */1234" for a range the server could not satisfy.
 void storeContentRange(HttpExchange& exchange, std::string_view value) {
-  value = trimmed(value);
+  value = trimBlanks(value);
   if (startsWithNoCase(value, "bytes ")) value.remove_prefix(6);
   const auto slash = value.find('/');
   const auto dash = value.find('-');
@@ -148,7 +143,7 @@ void storeResponseHeader(HttpExchange& exchange, std::string_view line) {
   if (storeTextHeader(ResponseHeaders, exchange, line)) return;
   const auto colon = line.find(':');
   if (colon == std::string_view::npos) return;
-  const std::string_view name = trimmed(line.substr(0, colon));
+  const std::string_view name = trimBlanks(line.substr(0, colon));
   const std::string_view value = line.substr(colon + 1);
   if (equalsNoCase(name, "Content-Length"))
     exchange.contentLength = leadingNumber(value).value_or(-1);
@@ -326,7 +321,7 @@ struct HttpClient::Transfer {
 
 private:
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<Transfer*>(self)->responseLine(trimmed(std::string_view(data, size * count)));
+    static_cast<Transfer*>(self)->responseLine(trimBlanks(std::string_view(data, size * count)));
     return size * count;
   }
 
@@ -342,7 +337,7 @@ private:
     auto* transfer = static_cast<Transfer*>(self);
     const std::string_view text(data, size);
     if (type == CURLINFO_TEXT)
-      transfer->clientStatus(trimmed(text));
+      transfer->clientStatus(trimBlanks(text));
     else if (type == CURLINFO_HEADER_OUT)
       transfer->requestHead(text);
     return 0;
@@ -367,7 +362,7 @@ private:
   void requestHead(std::string_view head) {
     while (!head.empty()) {
       const auto end = head.find('\n');
-      const std::string_view line = trimmed(head.substr(0, end));
+      const std::string_view line = trimBlanks(head.substr(0, end));
       head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
       if (isRequestLine(line)) {
         m_request = HttpExchange{};
@@ -389,7 +384,7 @@ private:
       const auto space = line.find(' ');
       exchange.responseHttp11 = line.substr(0, space) == "HTTP/1.1";
       exchange.statusText =
-          space == std::string_view::npos ? std::string_view() : trimmed(line.substr(space));
+          space == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(space));
       exchange.statusCode = static_cast<long>(leadingNumber(exchange.statusText).value_or(0));
     } else if (!line.empty()) {
       storeResponseHeader(exchange, line);

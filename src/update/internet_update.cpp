@@ -1,5 +1,7 @@
 #include "update/internet_update.h"
 
+#include "core/text.h"
+
 #include "platform/paths.h"
 #include "settings/ini_file.h"
 #include "translit/cp1251.h"
@@ -121,7 +123,7 @@ void InternetUpdate::logSetUp() {
   const HttpSettings http = httpSettings();
   log.WriteLog("Каталог локальных баз: " + m_settings.text("locbase") + ".", kind::NoError, 1);
   log.WriteLog(http.http11 ? "Версия протокола: HTTP 1.1" : "Версия протокола: HTTP 1.0", kind::NoError, 1);
-  if (http.proxyHost.find_first_not_of(' ') != std::string::npos) {
+  if (!trimBlanks(http.proxyHost).empty()) {
     long long port = 80;
     if (!IniFile::parseWholeNumber(http.proxyPort, port)) port = 80;
     log.WriteLog("Прокси: " + http.proxyHost + ":" + std::to_string(port) + ".", kind::NoError, 0);

@@ -1,5 +1,7 @@
 #include "update/update_list.h"
 
+#include "core/text.h"
+
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
@@ -19,14 +21,6 @@ constexpr std::string_view ListFileName = "drweb32.lst";
 constexpr std::size_t MaxEntryChars = 255;
 constexpr std::string_view Win9xMarker = "<w95>";
 constexpr std::string_view NtMarker = "<wnt>";
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool sameName(std::string_view a, std::string_view b) {
   return lowerCp1251Letters(a) == lowerCp1251Letters(b);
