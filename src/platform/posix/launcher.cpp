@@ -8,14 +8,23 @@
 extern char** environ;
 
 namespace vex::platform {
+namespace {
 
-bool startDetached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return false;
+// Starts the program found on PATH; its process id, or -1 when it could not be started.
+pid_t spawn(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
+}
+
+} // namespace
+
+bool startDetached(const std::vector<std::string>& argv) {
+  const pid_t pid = spawn(argv);
+  if (pid < 0) return false;
   // Reaped in the background when it ends, so that no zombie stays behind.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
@@ -43,12 +52,8 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine) {
 }
 
 int runAndWait(const std::vector<std::string>& argv) {
-  if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  const pid_t pid = spawn(argv);
+  if (pid < 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
