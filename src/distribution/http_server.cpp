@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 namespace vex {
 
@@ -20,6 +24,9 @@ constexpr unsigned ConnectionTimeoutSeconds = 30;
 // Request line and headers must fit in this much memory per connection; larger requests are
 // answered with an error by libmicrohttpd.
 constexpr std::size_t ConnectionMemoryLimit = 32 * 1024;
+// Files up to this size are read and sent together with their headers in one segment; with
+// sendfile the client would be woken twice per answer, which costs more than the copy.
+constexpr std::uint64_t InlineFileLimit = 64 * 1024;
 constexpr const char* MethodNotAllowedText = "Method not allowed";
 constexpr const char* BodyRefusedText = "Request bodies are not accepted";
 
@@ -31,6 +38,26 @@ size_t keepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text
 // costs a socket, not a thread, and a busy catalog keeps every core at work. Twice the cores,
 // so a thread that waits on the disk leaves the core to another.
 unsigned threadPoolSize() { return 2 * std::max(1u, std::thread::hardware_concurrency()); }
+
+// The whole of a small file in a buffer that the response frees. Nothing when the file cannot
+// be read in full: the connection is then closed, as a failed sendfile would close it, and the
+// client never takes a short file for a whole one.
+MHD_Response* responseFromSmallFile(const CatalogFile& file) {
+  const auto size = static_cast<std::size_t>(file.size());
+  char* data = static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1)));
+  if (!data) return nullptr;
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(file.fd(), data + done, size - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  MHD_Response* response =
+      done == size ? MHD_create_response_from_buffer(size, data, MHD_RESPMEM_MUST_FREE) : nullptr;
+  if (!response) std::free(data);
+  return response;
+}
 
 bool hasBody(MHD_Connection* connection) {
   const char* length =
@@ -141,7 +168,9 @@ MHD_Result HttpServer::Running::reply(MHD_Connection* connection, unsigned statu
 
 MHD_Result HttpServer::Running::reply(MHD_Connection* connection, CatalogResponse& answer) const {
   MHD_Response* response = nullptr;
-  if (answer.file.isOpen()) {
+  if (answer.file.isOpen() && answer.file.size() <= InlineFileLimit) {
+    response = responseFromSmallFile(answer.file);
+  } else if (answer.file.isOpen()) {
     // Sent with sendfile(); the response closes the descriptor when it is done with it.
     response = MHD_create_response_from_fd64(answer.file.size(), answer.file.fd());
     if (response) answer.file.release();

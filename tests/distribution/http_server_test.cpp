@@ -166,18 +166,27 @@ TEST_F(HttpServerTest, MimeTableTypesReachTheClient) {
   EXPECT_THAT(curl("/bases/drwtoday.vdb").text, HasSubstr("Content-Type: application/drweb"));
 }
 
-TEST_F(HttpServerTest, LargeFileArrivesByteForByte) {
-  std::string content(5 * 1024 * 1024, '\0');
+// Small files go out from memory, larger ones by sendfile: both ways, and the sizes at the
+// border between them, must give the file byte for byte.
+TEST_F(HttpServerTest, FilesOfEverySizeArriveByteForByte) {
   std::mt19937 random(42);
-  for (char& c : content)
-    c = static_cast<char>(random());
-  test::writeFile(catalog + "/bases/large.vdb", content);
+  const std::vector<std::size_t> sizes = {0, 1, 64 * 1024, 64 * 1024 + 1, 5 * 1024 * 1024};
+  for (const std::size_t size : sizes) {
+    std::string content(size, '\0');
+    for (char& c : content)
+      c = static_cast<char>(random());
+    test::writeFile(catalog + "/bases/" + std::to_string(size) + ".vdb", content);
+  }
   start();
-  const std::string copy = dir / "large.copy";
-  const ToolOutput out = runTool(
-      {"curl", "-s", "-S", "--fail", "--max-time", "30", "-o", copy, url("/bases/large.vdb")});
-  EXPECT_EQ(out.exitCode, 0) << out.text;
-  EXPECT_TRUE(test::readFile(copy) == content) << "the copy differs";
+  for (const std::size_t size : sizes) {
+    const std::string name = std::to_string(size) + ".vdb";
+    const std::string copy = dir / name;
+    const ToolOutput out = runTool(
+        {"curl", "-s", "-S", "--fail", "--max-time", "30", "-o", copy, url("/bases/" + name)});
+    EXPECT_EQ(out.exitCode, 0) << name << ": " << out.text;
+    EXPECT_TRUE(test::readFile(copy) == test::readFile(catalog + "/bases/" + name))
+        << "the copy of " << name << " differs";
+  }
 }
 
 TEST_F(HttpServerTest, KeepAliveReusesTheConnection) {
