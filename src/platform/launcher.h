@@ -13,8 +13,8 @@ bool startDetached(const std::vector<std::string>& argv);
 // quotes group (and are dropped). No shell is involved.
 std::vector<std::string> splitCommandLine(const std::string& commandLine);
 
-// Starts a command line and waits for it to end; its exit code, or -1 when it could not be
-// started.
+// Starts a command line and waits for it to end; its exit code (128 + the signal number when a
+// signal ended it), or -1 when it could not be started.
 int runAndWait(const std::vector<std::string>& argv);
 
 // Opens a text file for reading or editing: $VISUAL or $EDITOR when set, else the desktop's

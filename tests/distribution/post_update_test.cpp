@@ -98,6 +98,15 @@ TEST_F(PostUpdateTest, RunAndWaitReturnsWhenTheProgramHasEnded) {
   EXPECT_TRUE(ui.messages().empty());
 }
 
+// A program killed by a signal did start and end: no "cannot start" box.
+TEST_F(PostUpdateTest, RunAndWaitOfAKilledProgramReportsItsEnd) {
+  const std::string command = "/bin/sh -c \"kill -KILL $$\"";
+  RunAndWait(log, dialogs, command, false, "Vexbase: Антивирусная проверка.");
+  EXPECT_EQ(loggedLines().back(),
+            (Line{"Запущенный процесс \"" + command + "\" завершен.", kind::NoError, 1}));
+  EXPECT_TRUE(ui.messages().empty());
+}
+
 TEST_F(PostUpdateTest, RunAndWaitOfWhatCannotStartShowsAnErrorBox) {
   for (const std::string& command : {std::string(), dir / "missing-program"}) {
     ui.clear();

@@ -1,5 +1,6 @@
 #include "platform/launcher.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -55,8 +56,10 @@ int runAndWait(const std::vector<std::string>& argv) {
   const pid_t pid = spawn(argv);
   if (pid < 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return -1;
+  // A program ended by a signal did start: the shell's convention keeps it apart from -1.
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool openTextFile(const std::string& path) {
