@@ -1,9 +1,9 @@
 #include "log/session_header.h"
 
 #include "core/build_info.h"
+#include "core/russian_calendar.h"
 #include "platform/paths.h"
 
-#include <array>
 #include <cstdio>
 
 namespace vex {
@@ -24,10 +24,7 @@ double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes / 1024)
 
 // The long date as Russian readers know it: "12 декабря 2026".
 std::string longDate(const std::tm& t) {
-  static constexpr std::array<const char*, 12> Months = {
-      "января", "февраля", "марта",    "апреля",  "мая",    "июня",
-      "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
-  return format("%d %s %d", t.tm_mday, Months[t.tm_mon], t.tm_year + 1900);
+  return format("%d %s %d", t.tm_mday, RussianMonthsInDates[t.tm_mon], t.tm_year + 1900);
 }
 
 } // namespace

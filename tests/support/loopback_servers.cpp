@@ -69,6 +69,23 @@ pid_t spawn(const std::vector<std::string>& command) {
   return pid;
 }
 
+// Whether an SNTP request to the port gets a full reply within a moment.
+bool answersTime(int port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const sockaddr_in address = loopback(port);
+  timeval wait{0, 100000};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  std::uint8_t message[48] = {0x1B};
+  std::uint8_t reply[64];
+  const bool answered =
+      sendto(fd, message, sizeof message, 0, reinterpret_cast<const sockaddr*>(&address),
+             sizeof address) == sizeof message &&
+      recv(fd, reply, sizeof reply, 0) >= 48;
+  close(fd);
+  return answered;
+}
+
 bool exited(pid_t pid) {
   int status = 0;
   return waitpid(pid, &status, WNOHANG) == pid;
@@ -89,7 +106,8 @@ int freeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-LoopbackPeer::LoopbackPeer(const Command& command) {
+LoopbackPeer::LoopbackPeer(const Command& command, const Ready& ready) {
+  const Ready serving = ready ? ready : Ready(connectsNow);
   std::string program;
   for (int attempt = 0; attempt < StartAttempts; ++attempt) {
     m_port = freeLoopbackPort();
@@ -99,7 +117,7 @@ LoopbackPeer::LoopbackPeer(const Command& command) {
     const auto deadline = std::chrono::steady_clock::now() + StartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
       if (exited(m_pid)) break;
-      if (connectsNow(m_port)) return;
+      if (serving(m_port)) return;
       std::this_thread::sleep_for(20ms);
     }
     stop();
@@ -156,6 +174,44 @@ LoopbackPeer startTinyproxy(const std::string& folder, const std::string& user,
                           "\n"
                           "DisableViaHeader Yes\n");
     return std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", config};
+  });
+}
+
+LoopbackPeer startChrony(const std::string& folder) {
+  const std::string config = folder + "/chrony.conf";
+  return LoopbackPeer(
+      [=](int port) {
+        writeFile(config, "port " + std::to_string(port) +
+                              "\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 8\n"
+                              "cmdport 0\npidfile " + folder + "/chronyd.pid\ndriftfile " +
+                              folder + "/chrony.drift\n");
+        return std::vector<std::string>{"/usr/sbin/chronyd", "-d", "-x", "-f", config};
+      },
+      answersTime);
+}
+
+LoopbackPeer startDante(const std::string& folder) {
+  const std::string config = folder + "/danted.conf";
+  return LoopbackPeer([=](int port) {
+    writeFile(config, "logoutput: " + folder + "/danted.log\n"
+                      "internal: 127.0.0.1 port = " + std::to_string(port) + "\n"
+                      "external: 127.0.0.1\n"
+                      "clientmethod: none\n"
+                      "socksmethod: none\n"
+                      "user.privileged: root\n"
+                      "user.unprivileged: nobody\n"
+                      "client pass { from: 127.0.0.0/8 to: 0.0.0.0/0 }\n"
+                      "socks pass { from: 127.0.0.0/8 to: 0.0.0.0/0 command: bind connect "
+                      "udpassociate bindreply udpreply }\n");
+    return std::vector<std::string>{"/usr/sbin/danted", "-f", config, "-p",
+                                    folder + "/danted.pid"};
+  });
+}
+
+LoopbackPeer startMicrosocks(const std::string& user, const std::string& password) {
+  return LoopbackPeer([=](int port) {
+    return std::vector<std::string>{"/usr/bin/microsocks", "-i", "127.0.0.1", "-p",
+                                    std::to_string(port), "-u", user, "-P", password};
   });
 }
 

@@ -18,8 +18,10 @@ int freeLoopbackPort();
 class LoopbackPeer {
 public:
   using Command = std::function<std::vector<std::string>(int port)>;
+  // Whether the program serves on the port yet; by default, whether it accepts a connection.
+  using Ready = std::function<bool(int port)>;
 
-  explicit LoopbackPeer(const Command& command);
+  explicit LoopbackPeer(const Command& command, const Ready& ready = {});
   ~LoopbackPeer();
   LoopbackPeer(const LoopbackPeer&) = delete;
   LoopbackPeer& operator=(const LoopbackPeer&) = delete;
@@ -44,6 +46,15 @@ LoopbackPeer startStaticMirror(const std::string& folder);
 // tinyproxy asking for basic authentication; its configuration and log go into folder.
 LoopbackPeer startTinyproxy(const std::string& folder, const std::string& user,
                             const std::string& password);
+
+// chronyd as an NTP server on 127.0.0.1 (stratum 8), never adjusting the clock.
+LoopbackPeer startChrony(const std::string& folder);
+
+// dante as a SOCKS 5 proxy without login that relays UDP (UDP ASSOCIATE).
+LoopbackPeer startDante(const std::string& folder);
+
+// microsocks as a SOCKS 5 proxy that wants a user name and password; it carries TCP only.
+LoopbackPeer startMicrosocks(const std::string& user, const std::string& password);
 
 // A Python script that takes the port as its first argument, followed by arguments.
 LoopbackPeer startPythonScript(const std::string& script,

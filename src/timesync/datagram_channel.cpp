@@ -1,0 +1,120 @@
+#include "timesync/datagram_channel.h"
+
+#include <netinet/in.h>
+#include <poll.h>
+
+#include <cerrno>
+
+namespace vex {
+
+namespace {
+
+constexpr std::size_t LargestDatagram = 2048;
+
+Deadline after(std::chrono::milliseconds timeout) {
+  return std::chrono::steady_clock::now() + timeout;
+}
+
+Socket udpSocket(int family) {
+  return Socket(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+}
+
+} // namespace
+
+bool DatagramChannel::open(const std::string& host, int port,
+                           const std::optional<SocksProxy>& proxy,
+                           std::chrono::milliseconds timeout) {
+  m_socket.reset();
+  m_relay.reset();
+  m_error.clear();
+  if (!proxy) return openDirect(host, port);
+  if (proxy->version != SocksProxy::Version::Socks5) {
+    m_error = versionName(proxy->version) + " не передает UDP-пакеты: для сервера времени через "
+                                            "прокси-сервер выберите SOCKS 5";
+    return false;
+  }
+  return openRelayed(host, port, *proxy, after(timeout));
+}
+
+bool DatagramChannel::openDirect(const std::string& host, int port) {
+  const std::vector<Endpoint> endpoints = resolve(host, port, SOCK_DGRAM, false, m_error);
+  for (const Endpoint& endpoint : endpoints) {
+    m_socket = udpSocket(endpoint.address.ss_family);
+    // A connected socket hears only this server: a stray datagram from elsewhere is dropped
+    // by the kernel, and an ICMP "port unreachable" comes back as an error.
+    if (m_socket.isOpen() &&
+        ::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&endpoint.address),
+                  endpoint.length) == 0) {
+      m_peer = endpoint.text;
+      return true;
+    }
+    m_error = "не удалось открыть UDP-сокет к " + endpoint.text + ": " + systemError(errno);
+  }
+  m_socket.reset();
+  return false;
+}
+
+bool DatagramChannel::openRelayed(const std::string& host, int port, const SocksProxy& proxy,
+                                  Deadline deadline) {
+  // The proxy must learn where our datagrams will come from, so the socket is bound first, on
+  // the address that reaches the proxy.
+  const std::vector<Endpoint> proxies = resolve(proxy.host, proxy.port, SOCK_STREAM, false, m_error);
+  if (proxies.empty()) return false;
+  m_socket = udpSocket(proxies.front().address.ss_family);
+  Endpoint local;
+  local.length = sizeof local.address;
+  if (!m_socket.isOpen() ||
+      ::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&proxies.front().address),
+                proxies.front().length) != 0 ||
+      getsockname(m_socket.fd(), reinterpret_cast<sockaddr*>(&local.address), &local.length) != 0) {
+    m_error = "не удалось открыть UDP-сокет к прокси-серверу " + proxies.front().text + ": " +
+              systemError(errno);
+    return false;
+  }
+  m_relay = openSocks5Relay(proxy, local, deadline, m_error);
+  if (!m_relay) return false;
+  if (::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&m_relay->relay.address),
+                m_relay->relay.length) != 0) {
+    m_error = "не удалось открыть UDP-сокет к ретранслятору " + m_relay->relay.text + ": " +
+              systemError(errno);
+    return false;
+  }
+  m_relayHeader = socks5DatagramHeader(host, port);
+  m_peer = host + ":" + std::to_string(port) + " через " + m_relay->relay.text;
+  return true;
+}
+
+bool DatagramChannel::send(std::span<const std::uint8_t> data) {
+  std::vector<std::uint8_t> datagram = m_relayHeader;
+  datagram.insert(datagram.end(), data.begin(), data.end());
+  if (::send(m_socket.fd(), datagram.data(), datagram.size(), MSG_NOSIGNAL) ==
+      static_cast<ssize_t>(datagram.size()))
+    return true;
+  m_error = "не удалось отправить запрос на " + m_peer + ": " + systemError(errno);
+  return false;
+}
+
+std::optional<std::vector<std::uint8_t>> DatagramChannel::receive(std::chrono::milliseconds timeout) {
+  const Deadline deadline = after(timeout);
+  std::vector<std::uint8_t> datagram(LargestDatagram);
+  for (;;) {
+    if (!waitFor(m_socket.fd(), POLLIN, deadline)) {
+      m_error = "нет ответа от " + m_peer + " за " + std::to_string(timeout.count()) + " мс";
+      return std::nullopt;
+    }
+    const ssize_t got = ::recv(m_socket.fd(), datagram.data(), datagram.size(), 0);
+    if (got < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      m_error = "ошибка приема ответа от " + m_peer + ": " + systemError(errno);
+      return std::nullopt;
+    }
+    datagram.resize(static_cast<std::size_t>(got));
+    if (!m_relay) return datagram;
+    if (const auto data = socks5DatagramData(datagram))
+      return std::vector<std::uint8_t>(data->begin(), data->end());
+    // A malformed datagram from the relay is not the answer; wait for the real one.
+    datagram.resize(LargestDatagram);
+  }
+}
+
+} // namespace vex
