@@ -94,6 +94,8 @@ bool SyncSystemTime(const TimeSyncServices& services, const Settings& settings, 
   } else if (const int item = settings.itemIndex("prot"); item == 0 || item == 1) {
     answer = askTimeServer(query, item == 0 ? TimeProtocol::Sntp : TimeProtocol::Ntp, safe,
                            services.clock);
+  } else {
+    answer.error = "протокол обмена не выбран (пункт " + std::to_string(item) + ")";
   }
   if (answer.ok && !testOnly && !services.clock.setUtc(answer.serverTime, answer.error))
     answer.ok = false;

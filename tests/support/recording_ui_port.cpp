@@ -79,6 +79,11 @@ std::vector<RecordingUiPort::Question> RecordingUiPort::questions() const {
   return m_questions;
 }
 
+std::vector<std::string> RecordingUiPort::statuses() const {
+  std::lock_guard lock(m_mutex);
+  return m_statuses;
+}
+
 std::vector<std::string> RecordingUiPort::inputs() const {
   std::lock_guard lock(m_mutex);
   return m_inputs;

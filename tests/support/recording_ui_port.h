@@ -48,7 +48,8 @@ public:
   std::vector<std::string> logTexts() const;
   std::vector<Message> messages() const;
   std::vector<Question> questions() const;
-  std::vector<std::string> inputs() const; // "caption|prompt|default"
+  std::vector<std::string> inputs() const;   // "caption|prompt|default"
+  std::vector<std::string> statuses() const; // "panel:text", in order
   void clear();
 
 private:
