@@ -91,7 +91,7 @@ bool InternetUpdate::run() {
       m_result = false;
   }
   log.WriteLog("Обновление HTTP", kind::NoError, 0);
-  m_services.http.ConfigureHttpClient(httpSettings());
+  m_services.http.ConfigureHttpClient(httpSettingsOf(m_settings));
   logSetUp();
   status(0, "Получение списка обновлений");
   status(1, "Ожидание");
@@ -120,7 +120,7 @@ bool InternetUpdate::run() {
 
 void InternetUpdate::logSetUp() {
   EventLog& log = m_services.log;
-  const HttpSettings http = httpSettings();
+  const HttpSettings http = httpSettingsOf(m_settings);
   log.WriteLog("Каталог локальных баз: " + m_settings.text("locbase") + ".", kind::NoError, 1);
   log.WriteLog(http.http11 ? "Версия протокола: HTTP 1.1" : "Версия протокола: HTTP 1.0", kind::NoError, 1);
   if (!trimBlanks(http.proxyHost).empty()) {
@@ -269,19 +269,19 @@ bool InternetUpdate::endRun() {
   return m_result;
 }
 
-HttpSettings InternetUpdate::httpSettings() const {
+HttpSettings httpSettingsOf(const Settings& settings) {
   HttpSettings http;
-  http.proxyHost = m_settings.text("proxy");
-  http.proxyPort = m_settings.text("pport");
-  http.proxyAuth = m_settings.checked("pauth");
-  http.proxyUser = m_settings.text("plogin");
-  http.proxyPassword = m_settings.text("ppass");
-  http.serverAuth = m_settings.checked("hauth");
-  http.serverUser = m_settings.text("hlogin");
-  http.serverPassword = m_settings.text("hpass");
-  http.userAgent = m_settings.text("huser");
-  http.noCache = m_settings.checked("nocache");
-  http.http11 = m_settings.checked("newhttp");
+  http.proxyHost = settings.text("proxy");
+  http.proxyPort = settings.text("pport");
+  http.proxyAuth = settings.checked("pauth");
+  http.proxyUser = settings.text("plogin");
+  http.proxyPassword = settings.text("ppass");
+  http.serverAuth = settings.checked("hauth");
+  http.serverUser = settings.text("hlogin");
+  http.serverPassword = settings.text("hpass");
+  http.userAgent = settings.text("huser");
+  http.noCache = settings.checked("nocache");
+  http.http11 = settings.checked("newhttp");
   return http;
 }
 

@@ -59,6 +59,9 @@ struct UpdateHooks {
   std::function<void()> disconnectDialUp;
 };
 
+// How the HTTP client is to make requests, as the proxy and internet pages set it.
+HttpSettings httpSettingsOf(const Settings& settings);
+
 // The internet update: preconditions, the update list, the queue, download and
 // installation, the summary and the distribution chain. Runs on a worker thread with a copy
 // of the settings taken when it starts.
@@ -96,7 +99,6 @@ private:
   bool endRun();
   void status(int panel, const std::string& text);
   void notice(const std::string& text);
-  HttpSettings httpSettings() const;
   EntryFolders entryFolders() const;
   QueueRules queueRules() const;
   std::string downloadFolder() const { return m_services.tempDir + "vexbase_tmp/"; }
