@@ -5,6 +5,7 @@
 #include "core/app_state.h"
 #include "log/event_log.h"
 #include "platform/registry_store.h"
+#include "platform/system_clock.h"
 #include "settings/settings.h"
 #include "settings/settings_folder.h"
 #include "translit/dialogs.h"
@@ -52,6 +53,8 @@ public:
   platform::RegistryStore registry;
   SettingsFolder settingsFolder;
   Settings settings;
+  // The computer's clock; tests put one in its place that is never really set.
+  platform::SystemClock* clock = &platform::systemClock();
 
 private:
   Folders m_folders;

@@ -7,9 +7,11 @@
 #include "app/list_editors.h"
 #include "app/log_pane.h"
 #include "app/notification_popup.h"
+#include "app/operation_runner.h"
 #include "app/page_builder.h"
 #include "app/page_table.h"
 #include "app/settings_binder.h"
+#include "app/time_sync_frame.h"
 #include "app/tray_agent.h"
 #include "app/update_frame.h"
 #include "core/build_info.h"
@@ -67,7 +69,9 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_tray = std::make_unique<TrayAgent>(
       this, m_pages, m_engine.state, [this] { return m_engine.settings.checked("firstz"); },
       [this](const std::string& line) { m_engine.log.WriteLog(line, kind::Misc, 2); });
-  m_updateFrame = new UpdateFrame(*this, m_engine);
+  m_runner = new OperationRunner(this, m_engine);
+  m_updateFrame = new UpdateFrame(*this, m_engine, *m_runner);
+  m_timeSync = new TimeSyncFrame(*this, m_engine, *m_runner);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);
@@ -137,6 +141,10 @@ void MainWindow::buildPageExtras() {
   connect(stop, &QPushButton::clicked, this, [this] { m_updateFrame->stopinetupdate(); });
   runRow->addWidget(internet);
   runRow->addWidget(stop);
+  auto* gettime = new QPushButton("Время");
+  gettime->setObjectName("gettime");
+  connect(gettime, &QPushButton::clicked, this, [this] { m_timeSync->synctsClick(); });
+  runRow->addWidget(gettime);
   runRow->addStretch();
   form->insertRow(0, runs);
   m_logPane = new LogPane;
@@ -199,6 +207,15 @@ void MainWindow::buildPageExtras() {
           &MainWindow::chooseLogFile);
   connect(PageBuilder::addButton(m_pages, 29, "report", "Смотреть отчет"), &QPushButton::clicked,
           this, &MainWindow::viewReport);
+  // Time synchronisation page.
+  const auto timeButton = [this](const char* name, const char* caption, void (TimeSyncFrame::*handler)()) {
+    connect(PageBuilder::addButton(m_pages, TimeSyncFrame::Page, name, caption), &QPushButton::clicked, this,
+            [this, handler] { (m_timeSync->*handler)(); });
+  };
+  timeButton("syncts", "Время", &TimeSyncFrame::synctsClick);
+  timeButton("testts", "Проверить", &TimeSyncFrame::testtsClick);
+  timeButton("Button45", "Список", &TimeSyncFrame::fetchServerLists);
+  timeButton("Button46", "Очистка", &TimeSyncFrame::purgeServers);
   // Information page.
   m_aboutInfo = new QPlainTextEdit;
   m_aboutInfo->setObjectName("aboutinfo");
@@ -248,6 +265,10 @@ void MainWindow::connectEngine() {
     if (auto* internet = findChild<QPushButton*>("internet"); internet && internet->isEnabled()) internet->click();
   });
   m_tray->insertBeforeExit(internetItem);
+  auto* timeItem = new QAction("Получить точное время...", this);
+  timeItem->setObjectName("N13");
+  connect(timeItem, &QAction::triggered, this, [this] { m_timeSync->synctsClick(); });
+  m_tray->insertBeforeExit(timeItem);
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(backupItem);
   m_engine.qtPort.setDialogParent(this);

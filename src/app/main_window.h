@@ -24,6 +24,8 @@ class NotificationPopup;
 class SettingsBinder;
 class TrayAgent;
 class UpdateFrame;
+class OperationRunner;
+class TimeSyncFrame;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -64,6 +66,7 @@ public:
   void showLanRunActive(bool active);
   void clearLog();
   UpdateFrame& updateFrame() const { return *m_updateFrame; }
+  TimeSyncFrame& timeSync() const { return *m_timeSync; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -112,7 +115,11 @@ private:
   NotificationPopup* m_notice = nullptr;
   std::unique_ptr<TrayAgent> m_tray;
   SettingsBinder* m_binder = nullptr;
+  // Created before the frames that hand it work: it is destroyed first and waits for the
+  // operation before the frames go.
+  OperationRunner* m_runner = nullptr;
   UpdateFrame* m_updateFrame = nullptr;
+  TimeSyncFrame* m_timeSync = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

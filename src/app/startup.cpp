@@ -5,6 +5,7 @@
 #include "app/distribution_pages.h"
 #include "app/server_control.h"
 #include "app/translit_ui.h"
+#include "app/time_sync_frame.h"
 #include "app/update_frame.h"
 #include "core/build_info.h"
 #include "platform/drives.h"
@@ -64,8 +65,13 @@ void MainWindow::startUp() {
 }
 
 // A run asked for on the command line; the program then exits by the rule of unattended
-// runs. Setting the clock arrives with its feature.
+// runs.
 void MainWindow::runUnattended() {
+  if (m_commandLine.time) {
+    m_engine.state.automationRun = true;
+    if (!m_engine.settings.checked("comp") && !m_engine.headless()) showMinimized();
+    finishUnattendedRun(m_timeSync->runUnattended(), "Ошибка синхронизации времени! Все равно выйти из программы?");
+  }
   const int webgo = m_engine.settings.itemIndex("webgo");
   const bool lan = m_commandLine.autoLan || (m_commandLine.go && webgo == 1);
   const bool internet = m_commandLine.autoHttp || (m_commandLine.go && webgo == 2);

@@ -4,9 +4,10 @@
 
 #include "app/distribution_pages.h"
 #include "app/engine.h"
-#include "app/exception_dialog.h"
 #include "app/main_window.h"
+#include "app/operation_runner.h"
 #include "app/page_table.h"
+#include "app/time_sync_frame.h"
 #include "app/tray_agent.h"
 #include "distribution/post_update.h"
 #include "platform/launcher.h"
@@ -16,19 +17,12 @@
 #include "update/pending_replacements.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPushButton>
 
 namespace vex {
 
-UpdateFrame::UpdateFrame(MainWindow& window, Engine& engine)
-    : QObject(&window), m_window(window), m_engine(engine) {}
-
-UpdateFrame::~UpdateFrame() {
-  if (!m_worker.joinable()) return;
-  m_engine.state.stopRequested = true;
-  m_worker.join();
-}
+UpdateFrame::UpdateFrame(MainWindow& window, Engine& engine, OperationRunner& runner)
+    : QObject(&window), m_window(window), m_engine(engine), m_runner(runner) {}
 
 UpdateServices UpdateFrame::services(HttpClient& http, const std::string& pendingListPath) {
   const Engine::Folders& folders = m_engine.folders();
@@ -55,6 +49,9 @@ UpdateHooks UpdateFrame::windowHooks() {
     return MultiCopy(services, settings).run();
   };
   hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
+  hooks.syncSystemTime = [this, settings = m_engine.settings.snapshot()](bool safe) {
+    return m_window.timeSync().syncForUpdate(settings, safe);
+  };
   hooks.buildCatalog = [services = m_window.distributionPages().catalogServices(),
                         settings = m_engine.settings.snapshot()](const std::string& version, std::int64_t records) {
     return BuildLocalCatalog(services, settings, version, records);
@@ -74,23 +71,6 @@ UpdateHooks UpdateFrame::windowHooks() {
   return hooks;
 }
 
-void UpdateFrame::startWorker(std::function<bool()> work, std::function<void(bool)> done) {
-  if (m_worker.joinable()) m_worker.join();
-  m_worker = std::thread([this, work = std::move(work), done = std::move(done)] {
-    bool succeeded = false;
-    std::string failure;
-    try {
-      succeeded = work();
-    } catch (const std::exception& error) {
-      failure = error.what(); // reaches the user as any escaped error does
-    }
-    QMetaObject::invokeMethod(this, [this, done, succeeded, failure] {
-      if (!failure.empty()) reportEscapedError(failure);
-      done(succeeded);
-    }, Qt::QueuedConnection);
-  });
-}
-
 // The internet driver with a copy of the settings as they are now, to run on the worker.
 std::function<bool()> UpdateFrame::internetWork() {
   return [this, snapshot = m_engine.settings.snapshot(), hooks = windowHooks(),
@@ -99,11 +79,6 @@ std::function<bool()> UpdateFrame::internetWork() {
     InternetUpdate update(services(http, pending), snapshot, hooks);
     return update.run();
   };
-}
-
-void UpdateFrame::reportEscapedError(const std::string& message) {
-  m_engine.log.WriteLog(message, kind::Error, 3);
-  if (auto* app = qobject_cast<VexApplication*>(QCoreApplication::instance())) app->showExceptionDialog(message);
 }
 
 // The LAN driver with a copy of the settings as they are now.
@@ -128,7 +103,7 @@ std::function<bool()> UpdateFrame::lanWork() {
   };
 }
 
-bool UpdateFrame::runLanUpdate() { return waitFor(lanWork()); }
+bool UpdateFrame::runLanUpdate() { return m_runner.runAndWait(lanWork()); }
 
 void UpdateFrame::lanupdate(RunSender sender) {
   if (m_engine.state.updateInProgress) return;
@@ -150,7 +125,7 @@ void UpdateFrame::lanupdate(RunSender sender) {
     emit finished(false);
     return;
   }
-  startWorker(lanWork(), [this, sender](bool succeeded) {
+  m_runner.start(lanWork(), [this, sender](bool succeeded) {
     finishRun(sender, succeeded, [this] { m_window.showLanRunActive(false); });
   });
 }
@@ -187,21 +162,10 @@ void UpdateFrame::internetClick(RunSender sender) {
     emit finished(false);
     return;
   }
-  startWorker(internetWork(), [this, sender](bool succeeded) { finishRun(sender, succeeded, nullptr); });
+  m_runner.start(internetWork(), [this, sender](bool succeeded) { finishRun(sender, succeeded, nullptr); });
 }
 
-bool UpdateFrame::runInternetUpdate() { return waitFor(internetWork()); }
-
-bool UpdateFrame::waitFor(std::function<bool()> work) {
-  QEventLoop wait;
-  bool result = false;
-  startWorker(std::move(work), [&](bool succeeded) {
-    result = succeeded;
-    wait.quit();
-  });
-  wait.exec();
-  return result;
-}
+bool UpdateFrame::runInternetUpdate() { return m_runner.runAndWait(internetWork()); }
 
 void UpdateFrame::stopinetupdate() {
   // The transfer notices the flag within a fraction of a second and breaks off.

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 class QPushButton;
 
@@ -14,6 +13,7 @@ namespace vex {
 
 class Engine;
 class MainWindow;
+class OperationRunner;
 
 // Who started a run: the result dialogs differ for the scheduler.
 enum class RunSender { Button, Scheduler, None };
@@ -25,8 +25,7 @@ class UpdateFrame : public QObject {
   Q_OBJECT
 
 public:
-  UpdateFrame(MainWindow& window, Engine& engine);
-  ~UpdateFrame() override;
+  UpdateFrame(MainWindow& window, Engine& engine, OperationRunner& runner);
 
   void internetClick(RunSender sender);
   void lanupdate(RunSender sender);
@@ -42,12 +41,8 @@ signals:
   void finished(bool succeeded);
 
 private:
-  void startWorker(std::function<bool()> work, std::function<void(bool)> done);
   std::function<bool()> internetWork();
   std::function<bool()> lanWork();
-  void reportEscapedError(const std::string& message);
-  // Runs work on the worker and waits for it while the window goes on.
-  bool waitFor(std::function<bool()> work);
   void finishRun(RunSender sender, bool succeeded, const std::function<void()>& restoreButtons);
   void failureDialogs(RunSender sender);
   void successDialogs(RunSender sender);
@@ -58,8 +53,8 @@ private:
 
   MainWindow& m_window;
   Engine& m_engine;
+  OperationRunner& m_runner;
   UpdateHooks m_hooks;
-  std::thread m_worker;
 };
 
 } // namespace vex

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -66,6 +67,10 @@ std::vector<Endpoint> resolve(const std::string& host, int port, int socketType,
     endpoints.push_back(std::move(endpoint));
   }
   freeaddrinfo(found);
+  // IPv4 first: a time server's name nearly always has an IPv4 address, while an IPv6 one
+  // may lead nowhere on this network, and a datagram sent there would only time out.
+  std::stable_partition(endpoints.begin(), endpoints.end(),
+                        [](const Endpoint& endpoint) { return endpoint.address.ss_family == AF_INET; });
   return endpoints;
 }
 
