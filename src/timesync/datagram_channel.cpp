@@ -25,7 +25,9 @@ bool DatagramChannel::open(const std::string& host, int port,
                            const std::optional<SocksProxy>& proxy,
                            std::chrono::milliseconds timeout) {
   m_socket.reset();
-  m_relay.reset();
+  m_proxyControl.reset();
+  m_relayed = false;
+  m_relayHeader.clear();
   m_error.clear();
   if (!proxy) return openDirect(host, port);
   if (proxy->version != SocksProxy::Version::Socks5) {
@@ -56,31 +58,33 @@ bool DatagramChannel::openDirect(const std::string& host, int port) {
 
 bool DatagramChannel::openRelayed(const std::string& host, int port, const SocksProxy& proxy,
                                   Deadline deadline) {
-  // The proxy must learn where our datagrams will come from, so the socket is bound first, on
+  m_proxyControl = connectSocks5(proxy, deadline, m_error);
+  if (!m_proxyControl.isOpen()) return false;
+  // The proxy must learn where our datagrams will come from: the socket is bound first, on
   // the address that reaches the proxy.
-  const std::vector<Endpoint> proxies = resolve(proxy.host, proxy.port, SOCK_STREAM, false, m_error);
-  if (proxies.empty()) return false;
-  m_socket = udpSocket(proxies.front().address.ss_family);
   Endpoint local;
   local.length = sizeof local.address;
+  getsockname(m_proxyControl.fd(), reinterpret_cast<sockaddr*>(&local.address), &local.length);
+  if (local.address.ss_family == AF_INET6)
+    reinterpret_cast<sockaddr_in6&>(local.address).sin6_port = 0;
+  else
+    reinterpret_cast<sockaddr_in&>(local.address).sin_port = 0;
+  m_socket = udpSocket(local.address.ss_family);
   if (!m_socket.isOpen() ||
-      ::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&proxies.front().address),
-                proxies.front().length) != 0 ||
+      ::bind(m_socket.fd(), reinterpret_cast<const sockaddr*>(&local.address), local.length) != 0 ||
       getsockname(m_socket.fd(), reinterpret_cast<sockaddr*>(&local.address), &local.length) != 0) {
-    m_error = "не удалось открыть UDP-сокет к прокси-серверу " + proxies.front().text + ": " +
-              systemError(errno);
+    m_error = "не удалось открыть UDP-сокет для прокси-сервера: " + systemError(errno);
     return false;
   }
-  m_relay = openSocks5Relay(proxy, local, deadline, m_error);
-  if (!m_relay) return false;
-  if (::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&m_relay->relay.address),
-                m_relay->relay.length) != 0) {
-    m_error = "не удалось открыть UDP-сокет к ретранслятору " + m_relay->relay.text + ": " +
-              systemError(errno);
+  const std::optional<Endpoint> relay = associateUdp(m_proxyControl.fd(), local, deadline, m_error);
+  if (!relay) return false;
+  if (::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&relay->address), relay->length) != 0) {
+    m_error = "не удалось открыть UDP-сокет к ретранслятору " + relay->text + ": " + systemError(errno);
     return false;
   }
+  m_relayed = true;
   m_relayHeader = socks5DatagramHeader(host, port);
-  m_peer = host + ":" + std::to_string(port) + " через " + m_relay->relay.text;
+  m_peer = host + ":" + std::to_string(port) + " через " + relay->text;
   return true;
 }
 
@@ -109,7 +113,7 @@ std::optional<std::vector<std::uint8_t>> DatagramChannel::receive(std::chrono::m
       return std::nullopt;
     }
     datagram.resize(static_cast<std::size_t>(got));
-    if (!m_relay) return datagram;
+    if (!m_relayed) return datagram;
     if (const auto data = socks5DatagramData(datagram))
       return std::vector<std::uint8_t>(data->begin(), data->end());
     // A malformed datagram from the relay is not the answer; wait for the real one.

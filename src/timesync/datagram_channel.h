@@ -29,7 +29,8 @@ private:
   bool openRelayed(const std::string& host, int port, const SocksProxy& proxy, Deadline deadline);
 
   Socket m_socket;
-  std::optional<Socks5Relay> m_relay;
+  Socket m_proxyControl; // keeps the relay open
+  bool m_relayed = false;
   std::vector<std::uint8_t> m_relayHeader;
   std::string m_peer; // for messages
   std::string m_error;

@@ -65,6 +65,13 @@ std::size_t addressFieldLength(std::span<const std::uint8_t> bytes) {
   }
 }
 
+std::string peerName(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return endpointText(reinterpret_cast<const sockaddr*>(&address), length);
+}
+
 bool login(int control, const SocksProxy& proxy, Deadline deadline, const std::string& name,
            std::string& error) {
   std::vector<std::uint8_t> greeting = {Version5, 1, NoLogin};
@@ -111,23 +118,21 @@ std::string versionName(SocksProxy::Version version) {
   }
 }
 
-std::optional<Socks5Relay> openSocks5Relay(const SocksProxy& proxy, const Endpoint& clientAddress,
-                                           Deadline deadline, std::string& error) {
+Socket connectSocks5(const SocksProxy& proxy, Deadline deadline, std::string& error) {
   const std::vector<Endpoint> endpoints = resolve(proxy.host, proxy.port, SOCK_STREAM, false, error);
-  if (endpoints.empty()) return std::nullopt;
-  Socks5Relay result;
-  result.control = connectStream(endpoints, deadline, error);
-  if (!result.control.isOpen()) {
+  if (endpoints.empty()) return {};
+  Socket control = connectStream(endpoints, deadline, error);
+  if (!control.isOpen()) {
     error = "прокси-сервер: " + error;
-    return std::nullopt;
+    return {};
   }
-  const int control = result.control.fd();
-  sockaddr_storage proxyAddress{};
-  socklen_t proxyLength = sizeof proxyAddress;
-  getpeername(control, reinterpret_cast<sockaddr*>(&proxyAddress), &proxyLength);
-  const std::string name = endpointText(reinterpret_cast<const sockaddr*>(&proxyAddress), proxyLength);
-  if (!login(control, proxy, deadline, name, error)) return std::nullopt;
+  if (!login(control.fd(), proxy, deadline, peerName(control.fd()), error)) return {};
+  return control;
+}
 
+std::optional<Endpoint> associateUdp(int control, const Endpoint& clientAddress, Deadline deadline,
+                                     std::string& error) {
+  const std::string name = peerName(control);
   std::vector<std::uint8_t> request = {Version5, UdpAssociate, 0};
   appendAddress(request, clientAddress.address);
   const auto head = sendAll(control, request, deadline) ? receiveExactly(control, 4, deadline)
@@ -141,27 +146,25 @@ std::optional<Socks5Relay> openSocks5Relay(const SocksProxy& proxy, const Endpoi
     return std::nullopt;
   }
   const std::uint8_t type = (*head)[3];
-  if (type != AddressIPv4 && type != AddressIPv6) {
-    error = "прокси-сервер " + name + " назвал ретранслятор адресом неизвестного вида";
-    return std::nullopt;
-  }
-  const std::size_t size = type == AddressIPv4 ? 4 : 16;
-  const auto bound = receiveExactly(control, size + 2, deadline);
+  const std::size_t size = type == AddressIPv4 ? 4 : type == AddressIPv6 ? 16 : 0;
+  const auto bound = size ? receiveExactly(control, size + 2, deadline) : std::nullopt;
   if (!bound) {
     error = "прокси-сервер " + name + " не назвал адрес ретранслятора";
     return std::nullopt;
   }
+  // The relay listens on the proxy's host; a relay named 0.0.0.0 (or ::) listens on the
+  // address we reached the proxy at.
+  Endpoint relay;
+  relay.length = sizeof relay.address;
+  getpeername(control, reinterpret_cast<sockaddr*>(&relay.address), &relay.length);
+  const bool unspecified = std::all_of(bound->begin(), bound->begin() + static_cast<std::ptrdiff_t>(size),
+                                       [](std::uint8_t b) { return b == 0; });
   const std::uint16_t port = static_cast<std::uint16_t>((*bound)[size] << 8 | (*bound)[size + 1]);
-  // A relay named 0.0.0.0 (or ::) listens on the address we reached the proxy at.
-  Endpoint& relay = result.relay;
-  relay.address = proxyAddress;
-  relay.length = proxyLength;
-  const bool unspecified = std::all_of(bound->begin(), bound->begin() + size, [](auto b) { return b == 0; });
-  if (type == AddressIPv4 && proxyAddress.ss_family == AF_INET) {
+  if (type == AddressIPv4 && relay.address.ss_family == AF_INET) {
     auto& v4 = reinterpret_cast<sockaddr_in&>(relay.address);
     if (!unspecified) std::memcpy(&v4.sin_addr, bound->data(), 4);
     v4.sin_port = htons(port);
-  } else if (type == AddressIPv6 && proxyAddress.ss_family == AF_INET6) {
+  } else if (type == AddressIPv6 && relay.address.ss_family == AF_INET6) {
     auto& v6 = reinterpret_cast<sockaddr_in6&>(relay.address);
     if (!unspecified) std::memcpy(&v6.sin6_addr, bound->data(), 16);
     v6.sin6_port = htons(port);
@@ -170,7 +173,7 @@ std::optional<Socks5Relay> openSocks5Relay(const SocksProxy& proxy, const Endpoi
     return std::nullopt;
   }
   relay.text = endpointText(reinterpret_cast<const sockaddr*>(&relay.address), relay.length);
-  return result;
+  return relay;
 }
 
 std::vector<std::uint8_t> socks5DatagramHeader(const std::string& host, int port) {

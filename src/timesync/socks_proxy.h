@@ -23,17 +23,15 @@ struct SocksProxy {
 
 std::string versionName(SocksProxy::Version version);
 
-// The relay a SOCKS 5 proxy opened for our datagrams. The control connection must stay open
-// while the relay is used: the proxy ends the relay when it closes.
-struct Socks5Relay {
-  Socket control;
-  Endpoint relay;
-};
+// A control connection to a SOCKS 5 proxy, logged in (without a login, or with user name
+// and password). Errors name the proxy and what it refused.
+Socket connectSocks5(const SocksProxy& proxy, Deadline deadline, std::string& error);
 
-// Connects to the proxy, logs in and asks for a UDP relay (UDP ASSOCIATE) for datagrams that
-// will come from clientAddress. The error names the proxy and what it refused.
-std::optional<Socks5Relay> openSocks5Relay(const SocksProxy& proxy, const Endpoint& clientAddress,
-                                           Deadline deadline, std::string& error);
+// Asks the proxy on the control connection for a UDP relay (UDP ASSOCIATE) for datagrams
+// that will come from clientAddress; the relay's address, or nothing. The relay lives as
+// long as the control connection.
+std::optional<Endpoint> associateUdp(int control, const Endpoint& clientAddress, Deadline deadline,
+                                     std::string& error);
 
 // The header that precedes every datagram sent through the relay: the destination as an
 // address, or as a name that the proxy resolves.
