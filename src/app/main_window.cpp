@@ -10,6 +10,7 @@
 #include "app/operation_runner.h"
 #include "app/page_builder.h"
 #include "app/page_table.h"
+#include "app/schedule_page.h"
 #include "app/settings_binder.h"
 #include "app/time_sync_frame.h"
 #include "app/tray_agent.h"
@@ -72,6 +73,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_runner = new OperationRunner(this, m_engine);
   m_updateFrame = new UpdateFrame(*this, m_engine, *m_runner);
   m_timeSync = new TimeSyncFrame(*this, m_engine, *m_runner);
+  m_schedule = new SchedulePage(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);

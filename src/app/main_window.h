@@ -26,6 +26,7 @@ class TrayAgent;
 class UpdateFrame;
 class OperationRunner;
 class TimeSyncFrame;
+class SchedulePage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -67,6 +68,7 @@ public:
   void clearLog();
   UpdateFrame& updateFrame() const { return *m_updateFrame; }
   TimeSyncFrame& timeSync() const { return *m_timeSync; }
+  SchedulePage& schedule() const { return *m_schedule; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -120,6 +122,7 @@ private:
   OperationRunner* m_runner = nullptr;
   UpdateFrame* m_updateFrame = nullptr;
   TimeSyncFrame* m_timeSync = nullptr;
+  SchedulePage* m_schedule = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -3,6 +3,7 @@
 
 #include "app/page_table.h"
 #include "app/distribution_pages.h"
+#include "app/schedule_page.h"
 #include "app/server_control.h"
 #include "app/translit_ui.h"
 #include "app/time_sync_frame.h"
@@ -62,6 +63,7 @@ void MainWindow::startUp() {
   writeInformationLines();
   runUnattended();
   m_serverControl->startUp(m_distributionPages->catalogDir());
+  m_schedule->startUp();
 }
 
 // A run asked for on the command line; the program then exits by the rule of unattended

@@ -3,6 +3,7 @@
 #include "app/page_table.h"
 #include "app/tray_agent.h"
 #include "settings/settings_file.h"
+#include "window_harness.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,55 +23,7 @@
 #include <memory>
 
 using namespace vex;
-
-namespace {
-
-// One window over its own folders, with every dialog answered by the test.
-struct Harness {
-  explicit Harness(const QTemporaryDir& dir, const std::vector<std::string>& args = {},
-                   const QString& ini = {}) {
-    const std::string root = dir.path().toStdString();
-    folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
-    QDir().mkpath(QString::fromStdString(folders.programDir));
-    QDir().mkpath(QString::fromStdString(folders.winDir));
-    if (!ini.isEmpty()) {
-      QFile file(QString::fromStdString(folders.winDir + SettingsFileName));
-      file.open(QIODevice::WriteOnly);
-      file.write(ini.toUtf8());
-    }
-    engine = std::make_unique<Engine>(false, folders);
-    engine->qtPort.setDialogHook([this](QDialog* dialog) { answer(dialog); });
-    window = std::make_unique<MainWindow>(*engine, parseCommandLine(args));
-    window->startUp();
-  }
-
-  void answer(QDialog* dialog) {
-    if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
-      messages << box->text();
-      const auto buttons = box->standardButtons();
-      box->done(buttons & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok);
-    } else if (auto* input = qobject_cast<QInputDialog*>(dialog)) {
-      input->setTextValue(typed);
-      input->done(QDialog::Accepted);
-    }
-  }
-
-  std::string iniPath() const { return folders.winDir + SettingsFileName; }
-  bool saved() const { return QFile::exists(QString::fromStdString(iniPath())); }
-  QString savedText() const {
-    QFile file(QString::fromStdString(iniPath()));
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-  }
-
-  Engine::Folders folders;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<MainWindow> window;
-  QStringList messages;
-  QString typed;
-};
-
-} // namespace
+using test::Harness;
 
 class MainWindowTest : public QObject {
   Q_OBJECT
