@@ -9,9 +9,12 @@
 #include "app/page_builder.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
+#include "settings/page_profiles.h"
+#include "settings/settings_file.h"
 #include "translit/text_file.h"
 #include "update/system_proxy.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -21,6 +24,7 @@ namespace vex {
 namespace {
 
 constexpr int InternetPage = 7;
+constexpr int PageParsingPage = 11;
 constexpr int ProxyPage = 15;
 
 // The user's editor, waited for: the list is read back when it closes.
@@ -58,6 +62,14 @@ InternetPages::InternetPages(MainWindow& window, Engine& engine)
           &InternetPages::importServerList);
   connect(PageBuilder::addButton(pages, InternetPage, "exp", "Экспорт"), &QPushButton::clicked, this,
           &InternetPages::exportServerList);
+  connect(PageBuilder::addButton(pages, PageParsingPage, "Button17", "Новый"), &QPushButton::clicked, this,
+          &InternetPages::newProfile);
+  connect(PageBuilder::addButton(pages, PageParsingPage, "Button43", "Удалить"), &QPushButton::clicked, this,
+          &InternetPages::deleteProfile);
+  connect(PageBuilder::addButton(pages, PageParsingPage, "Button44", "Сохранить"), &QPushButton::clicked, this,
+          &InternetPages::saveProfile);
+  if (auto* profiles = window.findChild<QComboBox*>("intprof"))
+    connect(profiles, &QComboBox::activated, this, &InternetPages::loadSelectedProfile);
   connect(PageBuilder::addButton(pages, ProxyPage, "detect", "Определить настройки"), &QPushButton::clicked, this,
           [this] { DetectProxy(true); });
 }
@@ -106,6 +118,71 @@ void InternetPages::exportServerList() {
   if (chosen.isEmpty()) return;
   if (!writeTextFile(chosen.toStdString(), joinedLines(m_engine.settings.items("dir"))))
     m_engine.dialogs.InfoBox("Невозможно создать файл " + chosen.toStdString(), 255);
+}
+
+std::string InternetPages::settingsFile() const { return m_engine.settingsDir() + SettingsFileName; }
+
+std::optional<std::string> InternetPages::selectedProfile() const {
+  const auto& names = m_engine.settings.items("intprof");
+  const int index = m_engine.settings.itemIndex("intprof");
+  if (index < 0 || index >= static_cast<int>(names.size())) return std::nullopt;
+  return names[static_cast<std::size_t>(index)];
+}
+
+bool InternetPages::saveSettingsFile(const IniFile& ini) {
+  if (ini.save(settingsFile(), true)) return true;
+  const std::string message = "Невозможно записать файл настроек '" + settingsFile() + "'.";
+  m_engine.log.WriteLog(message, kind::Error, 3);
+  m_engine.dialogs.InfoBox(message, 255);
+  return false;
+}
+
+void InternetPages::loadSelectedProfile() {
+  const auto name = selectedProfile();
+  if (!name) return;
+  long long port = 16555;
+  IniFile::parseWholeNumber(m_engine.settings.text("_lochttpport"), port);
+  const PageProfile profile = readPageProfile(IniFile::load(settingsFile()), *name, static_cast<int>(port));
+  Settings& s = m_engine.settings;
+  s.setText("intpage", profile.page);
+  s.setText("intshab", profile.linkTemplate);
+  s.setText("intkav", profile.quote);
+}
+
+void InternetPages::newProfile() {
+  const std::string name(trimBlanks(m_engine.dialogs.AskInput("Новая запись", "Имя:", "")));
+  std::vector<std::string> names = m_engine.settings.items("intprof");
+  if (name.empty() || std::find(names.begin(), names.end(), name) != names.end()) return;
+  names.push_back(name);
+  m_engine.settings.setItems("intprof", names);
+  m_engine.settings.setItemIndex("intprof", static_cast<int>(names.size()) - 1);
+  loadSelectedProfile();
+}
+
+void InternetPages::deleteProfile() {
+  const auto name = selectedProfile();
+  if (!name || m_engine.dialogs.AskDlg("Действительно удалить запись \"" + *name + "\"?",
+                                       Button::Yes | Button::No) != answer::Yes)
+    return;
+  std::vector<std::string> names = m_engine.settings.items("intprof");
+  std::erase(names, *name);
+  m_engine.settings.setItems("intprof", names);
+  m_engine.settings.setItemIndex("intprof", -1);
+  IniFile ini = IniFile::load(settingsFile());
+  erasePageProfile(ini, *name);
+  saveSettingsFile(ini);
+}
+
+void InternetPages::saveProfile() {
+  const auto name = selectedProfile();
+  if (!name) {
+    m_engine.dialogs.InfoBox("Следует выбрать либо создать запись!", 254);
+    return;
+  }
+  const Settings& s = m_engine.settings;
+  IniFile ini = IniFile::load(settingsFile());
+  writePageProfile(ini, *name, {s.text("intpage"), s.text("intshab"), s.text("intkav")});
+  saveSettingsFile(ini);
 }
 
 } // namespace vex

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "settings/ini_file.h"
+
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +14,9 @@ namespace vex {
 class Engine;
 class MainWindow;
 
-// The buttons of the internet and proxy pages: editing, importing and exporting the list
-// of update addresses, and taking the proxy from the system.
+// The buttons of the internet pages: editing, importing and exporting the list of update
+// addresses, the named profiles of the page-parsing update, and taking the proxy from the
+// system.
 class InternetPages : public QObject {
   Q_OBJECT
 
@@ -27,8 +31,18 @@ public:
   void editServerList();
   void importServerList();
   void exportServerList();
+  // The profiles of the page-parsing update (intprof, Button17, Button43, Button44).
+  void loadSelectedProfile();
+  void newProfile();
+  void deleteProfile();
+  void saveProfile();
 
 private:
+  std::string settingsFile() const;
+  // The profile chosen in the list, or nothing.
+  std::optional<std::string> selectedProfile() const;
+  bool saveSettingsFile(const IniFile& ini);
+
   MainWindow& m_window;
   Engine& m_engine;
   std::function<void(const std::string&)> m_editor;

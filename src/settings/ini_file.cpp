@@ -141,6 +141,14 @@ void IniFile::eraseSection(std::string_view section) {
   std::erase_if(m_sections, [&](const Section& s) { return sameName(s.name, section); });
 }
 
+void IniFile::eraseKey(std::string_view section, std::string_view key) {
+  if (Section* found = findSection(section))
+    std::erase_if(found->lines, [&](const std::string& line) {
+      const auto entry = keyLine(line);
+      return entry && sameName(entry->key, key);
+    });
+}
+
 bool IniFile::save(const std::string& path, bool ownerOnly) const {
   std::string text;
   for (const std::string& line : m_preamble) text += line + '\n';

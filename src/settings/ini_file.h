@@ -26,6 +26,8 @@ public:
   // in quotes (quoteIfNeeded), so read gives back exactly what was written.
   void write(std::string_view section, std::string_view key, std::string_view value);
   void eraseSection(std::string_view section);
+  // Removes every line of the key in the section.
+  void eraseKey(std::string_view section, std::string_view key);
 
   // Replaces the file in one step, so a failed save leaves the old file. ownerOnly makes it
   // readable by its owner alone, for files that hold passwords.

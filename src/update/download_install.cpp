@@ -112,15 +112,23 @@ bool InternetUpdate::matchesListedCrc(const DownloadQueue& queue, const std::str
 void InternetUpdate::prepareReceived() {
   status(0, "Подготовка файлов к установке");
   status(1, "Ожидание");
-  for (std::string& entry : m_received) {
-    if (!entry.starts_with('+')) continue;
-    entry = UrlFileName(entry.substr(1));
-    if (m_settings.checked("forcezip") && entry.ends_with(".zip") && m_hooks.unpackArchive &&
-        !m_hooks.unpackArchive(entry, m_counts.extra))
-      m_result = false;
+  std::vector<std::string> prepared;
+  for (const std::string& entry : m_received) {
+    if (!entry.starts_with('+')) {
+      prepared.push_back(entry);
+      continue;
+    }
+    const std::string name = UrlFileName(entry.substr(1));
+    // An archive that cannot be unpacked is not installed: it is not a base.
+    if (m_settings.checked("forcezip") && name.ends_with(".zip")) {
+      if (!unpackArchive(name, prepared)) m_result = false;
+    } else {
+      prepared.push_back(name);
+    }
   }
+  m_received = std::move(prepared);
   if (m_services.state.stopRequested) {
-    m_services.log.WriteLog("Получены не все файлы (" + std::to_string(m_received.size()) + " из " +
+    m_services.log.WriteLog("Получены не все файлы (" + std::to_string(m_counts.received) + " из " +
                                 std::to_string(m_counts.queued) + ").",
                             kind::Error, 3);
     m_result = false;

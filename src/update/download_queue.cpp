@@ -9,12 +9,6 @@
 namespace vex {
 namespace {
 
-bool listed(const std::vector<std::string>& list, const std::string& name) {
-  const std::string folded = lowerCp1251Letters(name);
-  return std::any_of(list.begin(), list.end(),
-                     [&](const std::string& item) { return lowerCp1251Letters(item) == folded; });
-}
-
 std::string extensionOf(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : lowerCp1251Letters(name.substr(dot));
@@ -27,6 +21,18 @@ std::string kilobytes(double bytes) {
 }
 
 } // namespace
+
+bool listed(const std::vector<std::string>& list, const std::string& name) {
+  const std::string folded = lowerCp1251Letters(name);
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& item) { return lowerCp1251Letters(item) == folded; });
+}
+
+bool excludedExtendedBase(const std::string& vdbForm, const std::string& name, bool risky, bool nasty) {
+  return (lowerCp1251Letters(vdbForm) == "drwrisky.vdb" && risky) || (name.find("dwn") != std::string::npos && nasty) ||
+         (name.find("dwr") != std::string::npos && risky) || (vdbForm == "drwnasty.vdb" && nasty) ||
+         (vdbForm == "dwrtoday.vdb" && risky) || (vdbForm == "dwntoday.vdb" && nasty);
+}
 
 QueueBuilder::QueueBuilder(EventLog& log, const Dialogs& dialogs, const FileChecksum& checksum,
                            QueueRules rules, std::function<std::string(const std::string&)> fileDescription,
@@ -52,13 +58,8 @@ bool QueueBuilder::skippedAsInstalled(const UpdateEntry& entry, bool exists) con
 }
 
 bool QueueBuilder::skippedAsExtended(const std::string& name) const {
-  const std::string folded = lowerCp1251Letters(name);
-  const bool extended = (folded == "drwrisky.vdb" && m_rules.risky) ||
-                        (name.find("dwn") != std::string::npos && m_rules.nasty) ||
-                        (name.find("dwr") != std::string::npos && m_rules.risky) ||
-                        (name == "drwnasty.vdb" && m_rules.nasty) || (name == "dwrtoday.vdb" && m_rules.risky) ||
-                        (name == "dwntoday.vdb" && m_rules.nasty);
-  return extended || (m_rules.modules && listed(m_rules.blacklist, name));
+  return excludedExtendedBase(name, name, m_rules.risky, m_rules.nasty) ||
+         (m_rules.modules && listed(m_rules.blacklist, name));
 }
 
 void QueueBuilder::consider(const UpdateEntry& entry) {

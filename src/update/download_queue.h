@@ -29,6 +29,13 @@ struct QueueRules {
   std::vector<std::string> blacklist;
 };
 
+// Whether the list holds the name, letter case ignored.
+bool listed(const std::vector<std::string>& list, const std::string& name);
+
+// Whether a file is one of the optional risky or nasty bases the user left out; vdbForm is
+// the name as a ".vdb" file, name the name as offered.
+bool excludedExtendedBase(const std::string& vdbForm, const std::string& name, bool risky, bool nasty);
+
 // What was decided: the names to fetch (sorted later) and the install paths that entries
 // with a full path fixed.
 struct DownloadQueue {

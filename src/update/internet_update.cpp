@@ -99,13 +99,7 @@ bool InternetUpdate::run() {
 
   DownloadQueue queue;
   if (m_settings.checked("forcezip")) {
-    if (!m_hooks.buildQueueFromPage) {
-      log.WriteLog("Обновление по странице со ссылками пока недоступно: отключите его на закладке "
-                   "\"Интеллектуальное обновление\".",
-                   kind::Error, 3);
-      return earlyEnd();
-    }
-    if (!m_hooks.buildQueueFromPage(queue)) return earlyEnd();
+    if (!fetchPage(queue)) return earlyEnd();
   } else {
     if (!fetchList(queue)) return earlyEnd();
     log.WriteLog("Получен список файлов:", kind::NoError, 1);
@@ -134,18 +128,23 @@ void InternetUpdate::logSetUp() {
   log.WriteLog("Временный каталог: " + m_services.tempDir + ".", kind::NoError, 0);
 }
 
+bool InternetUpdate::fetchQueueSource(const std::string& url, const std::string& file) {
+  try {
+    m_counts.bytes += m_services.http.GetFile(url, file);
+    return true;
+  } catch (const std::exception& error) {
+    ReportUpdateError(m_services.log, kind::Error, 3, error, url, &m_services.http.lastExchange());
+    return false;
+  }
+}
+
 bool InternetUpdate::fetchList(DownloadQueue& queue) {
   EventLog& log = m_services.log;
   const std::string listFile = m_services.tempDir + "http_update.tmp";
   const std::string address = m_settings.text("dir");
   const std::string url = address + "drweb32.lst";
   log.WriteLog("Адрес обновления: " + address + ".", kind::NoError, 1);
-  try {
-    m_counts.bytes += m_services.http.GetFile(url, listFile);
-  } catch (const std::exception& error) {
-    ReportUpdateError(log, kind::Error, 3, error, url, &m_services.http.lastExchange());
-    return false;
-  }
+  if (!fetchQueueSource(url, listFile)) return false;
   log.WriteLog("Получен drweb32.lst.", kind::NoError, 1);
   status(0, "Получен список обновлений");
   status(1, "Обработка");

@@ -45,9 +45,7 @@ struct UpdateHooks {
   std::function<void()> writeGreeting;
   std::function<void(const std::string&)> speak;
   std::function<std::string(const std::string& path)> fileDescription;
-  std::function<bool(DownloadQueue&)> buildQueueFromPage; // page-parsing mode
   std::function<void(DownloadQueue&)> appendAdditionalFiles;
-  std::function<bool(std::string& name, int& extraFiles)> unpackArchive; // a received ".zip"
   std::function<bool(const std::vector<std::string>& received)> ftpUpload;
   std::function<void()> rollbackPrepare;
   std::function<void(const std::string& name)> rollbackSave;
@@ -85,13 +83,17 @@ private:
   void startRun();
   bool earlyEnd();
   void logSetUp();
+  // Fetches the update list or the page of links; a failure is reported and ends the run.
+  bool fetchQueueSource(const std::string& url, const std::string& file);
   bool fetchList(DownloadQueue& queue);
+  bool fetchPage(DownloadQueue& queue);
   void logQueue(const DownloadQueue& queue);
   void downloadAndInstall(DownloadQueue& queue);
   bool prepareTempFolder();
   void download(const DownloadQueue& queue);
   bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file);
   void prepareReceived();
+  bool unpackArchive(const std::string& archive, std::vector<std::string>& prepared);
   void install(const DownloadQueue& queue);
   bool scheduleForNextStart(const std::string& name, const std::string& source, const std::string& target);
   void countRecordsAfter();

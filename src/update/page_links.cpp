@@ -1,0 +1,33 @@
+#include "update/page_links.h"
+
+#include "translit/text_file.h"
+#include "update/download_queue.h"
+#include "update/path_text.h"
+
+namespace vex {
+
+std::vector<std::string> pageLinkNames(std::string_view page, std::string_view quote,
+                                       std::string_view linkTemplate) {
+  const std::string opening = std::string(quote) + std::string(linkTemplate);
+  std::vector<std::string> names;
+  for (const std::string& line : splitLines(page)) {
+    const std::size_t at = line.find(opening);
+    if (at == std::string::npos) continue;
+    const std::size_t start = at + 1;
+    const std::size_t end = quote.empty() ? std::string::npos : line.find(quote, start);
+    const std::string link = end == std::string::npos ? std::string() : line.substr(start, end - start);
+    names.push_back(UrlFileName(link));
+  }
+  return names;
+}
+
+bool wantedPageName(const std::string& name, const PageNameRules& rules) {
+  if (!(name.starts_with("drw") || name.starts_with("dwr") || name.starts_with("dwn"))) return false;
+  const std::string vdbForm = withFileExtension(name, ".vdb");
+  const bool archive = name.ends_with(".zip");
+  const bool wanted = (archive && !rules.installed(vdbForm)) || (!archive && !rules.installed(name)) ||
+                      listed(rules.always, vdbForm);
+  return wanted && !excludedExtendedBase(vdbForm, name, rules.risky, rules.nasty);
+}
+
+} // namespace vex

@@ -1,0 +1,79 @@
+// The page-parsing mode of an internet update: the queue comes from the links of a web page,
+// and the zip archives among the received files are unpacked before installation.
+#include "update/internet_update.h"
+
+#include "translit/cp1251.h"
+#include "translit/text_file.h"
+#include "platform/paths.h"
+#include "update/file_info.h"
+#include "update/page_links.h"
+#include "update/path_text.h"
+#include "update/zip_reader.h"
+
+#include <algorithm>
+
+namespace vex {
+
+bool InternetUpdate::fetchPage(DownloadQueue& queue) {
+  EventLog& log = m_services.log;
+  const std::string pageFile = m_services.tempDir + "zip_update.tmp";
+  const std::string url = m_settings.text("intpage");
+  if (entryExists(pageFile)) m_services.folders.DeleteFileLogged(pageFile);
+  if (!fetchQueueSource(url, pageFile)) return false;
+  log.WriteLog("Получена страница обновления", kind::NoError, 1);
+  status(0, "Получен список обновлений");
+  status(1, "Обработка");
+
+  const std::string linkTemplate = m_settings.text("intshab");
+  const std::vector<std::string> names =
+      pageLinkNames(readTextFile(pageFile).value_or(""), m_settings.text("intkav"), linkTemplate);
+  if (!m_settings.checked("notdel")) m_services.folders.DeleteFileLogged(pageFile);
+
+  const std::string bases = platform::withTrailingDelimiter(m_settings.text("locbase"));
+  PageNameRules rules;
+  rules.installed = [&bases](const std::string& name) { return entryExists(bases + name); };
+  rules.always = m_settings.items("always");
+  rules.risky = m_settings.checked("risky");
+  rules.nasty = m_settings.checked("nasty");
+  for (const std::string& name : names)
+    if (wantedPageName(name, rules)) queue.entries.push_back("+" + linkTemplate + name);
+  std::sort(queue.entries.begin(), queue.entries.end(), [](const std::string& a, const std::string& b) {
+    return lowerCp1251Letters(a) < lowerCp1251Letters(b);
+  });
+  return true;
+}
+
+bool InternetUpdate::unpackArchive(const std::string& archive, std::vector<std::string>& prepared) {
+  EventLog& log = m_services.log;
+  const std::string folder = downloadFolder();
+  const std::string base = withFileExtension(archive, ".vdb");
+  const std::string description = withFileExtension(archive, ".txt");
+  if (entryExists(folder + base)) m_services.folders.DeleteFileLogged(folder + base);
+  bool unpacked = false;
+  bool withDescription = false;
+  {
+    ZipReader reader(folder + archive);
+    unpacked = reader.isOpen() && reader.extract(base, folder + base);
+    if (!unpacked) {
+      log.WriteLog("Невозможно распаковать архив '" + archive + "': " + reader.error() + ".", kind::Error, 3);
+    } else if (m_settings.checked("txt") && reader.hasMember(description)) {
+      withDescription = reader.extract(description, folder + description);
+      if (!withDescription) {
+        log.WriteLog("Невозможно распаковать файл '" + description + "' из архива '" + archive + "': " +
+                         reader.error() + ".",
+                     kind::Error, 3);
+        m_result = false;
+      }
+    }
+  }
+  m_services.folders.DeleteFileLogged(folder + archive);
+  if (!unpacked) return false;
+  prepared.push_back(base);
+  if (withDescription) {
+    prepared.push_back(description);
+    ++m_counts.extra;
+  }
+  return true;
+}
+
+} // namespace vex

@@ -1,0 +1,154 @@
+#include "internet_update_fixture.h"
+
+#include "update/page_links.h"
+
+#include <gmock/gmock.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <set>
+#include <utility>
+
+namespace vex {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+TEST(PageLinkNames, TakesTheFirstLinkIntoTheFolderOnEachLine) {
+  const std::string page =
+      "<a href=\"http://host/bases/drw50001.vdb\">one</a> <a href=\"http://host/bases/drw50002.vdb\">two</a>\n"
+      "<a href=\"http://host/other/drw50003.vdb\">elsewhere</a>\n"
+      "<a href='http://host/bases/drwtoday.zip'>single quotes</a>\n"
+      "<a href=\"http://host/bases/drw50004.vdb>no closing quote\n"
+      "text <a href=\"http://host/bases/sub/drw50005.vdb\">in a sub-folder</a>\r\n";
+  EXPECT_THAT(pageLinkNames(page, "\"", "http://host/bases/"),
+              ElementsAre("drw50001.vdb", "", "drw50005.vdb"));
+  EXPECT_THAT(pageLinkNames(page, "'", "http://host/bases/"), ElementsAre("drwtoday.zip"));
+}
+
+TEST(WantedPageName, MissingBasesAndArchivesOfMissingBasesAreFetched) {
+  const std::set<std::string> installed = {"drw50001.vdb", "drwtoday.vdb", "drw50002.zip"};
+  PageNameRules rules;
+  rules.installed = [&installed](const std::string& name) { return installed.contains(name); };
+  rules.always = {"DRWTODAY.VDB"};
+  struct Case {
+    const char* name;
+    bool risky, nasty, wanted;
+  };
+  const std::vector<Case> cases = {
+      {"drw50009.vdb", false, false, true},   {"drw50001.vdb", false, false, false},
+      {"drw50009.zip", false, false, true},   {"drw50001.zip", false, false, false},
+      {"drwtoday.zip", false, false, true},   // installed, but always updated
+      {"drw50002.zip", false, false, true},   // its ".vdb" form is what counts
+      {"readme.txt", false, false, false},    {"Drw50009.vdb", false, false, false},
+      {"dwr50009.zip", false, false, true},   {"dwr50009.zip", true, false, false},
+      {"dwn50009.vdb", false, true, false},   {"drwrisky.zip", true, false, false},
+      {"drwnasty.vdb", false, true, false},   {"", false, false, false},
+  };
+  for (const Case& c : cases) {
+    rules.risky = c.risky;
+    rules.nasty = c.nasty;
+    EXPECT_EQ(wantedPageName(c.name, rules), c.wanted) << c.name << " risky " << c.risky << " nasty " << c.nasty;
+  }
+}
+
+// The vendor's page with links into its bases folder; the mirror serves page and files.
+class PageUpdateTest : public InternetUpdateTest {
+protected:
+  PageUpdateTest() {
+    settings.setChecked("forcezip", true);
+    settings.setText("intkav", "\"");
+    fs::create_directories(www + "bases");
+  }
+
+  void zipInto(const std::string& name, const std::vector<std::pair<std::string, std::string>>& members) {
+    int error = 0;
+    zip_t* archive = zip_open((www + "bases/" + name).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [member, content] : members) {
+      zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+      ASSERT_GE(zip_file_add(archive, member.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  void publishPage(const std::vector<std::string>& links) {
+    std::string page = "<html><body>\n";
+    for (const std::string& link : links) page += "<a href=\"" + link + "\">" + link + "</a><br>\n";
+    publish("update.html", page + "</body></html>\n");
+  }
+  bool runPageUpdate(const test::LoopbackPeer& mirror) {
+    settings.setText("intpage", mirror.url("/update.html"));
+    settings.setText("intshab", mirror.url("/bases/"));
+    return runUpdate(mirror);
+  }
+};
+
+TEST_F(PageUpdateTest, BasesAndUnpackedArchivesAreInstalled) {
+  publish("bases/drw50001.vdb", "plain base");
+  zipInto("drwtoday.zip", {{"drwtoday.vdb", "today's base"}, {"drwtoday.txt", "what is new"}});
+  publish("bases/drw50002.vdb", "already here");
+  test::writeFile(bases + "drw50002.vdb", "already here");
+  const auto mirror = startMirror();
+  publishPage({mirror.url("/bases/drwtoday.zip"), mirror.url("/bases/drw50001.vdb"), mirror.url("/bases/drw50002.vdb"),
+               mirror.url("/elsewhere/drw50003.vdb")});
+
+  ASSERT_TRUE(runPageUpdate(mirror)) << ::testing::PrintToString(ui.logTexts());
+  EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "plain base");
+  EXPECT_EQ(test::readFile(bases + "drwtoday.vdb"), "today's base");
+  EXPECT_FALSE(fs::exists(bases + "drwtoday.zip"));
+  EXPECT_FALSE(fs::exists(program + "drwtoday.txt")) << "descriptions only with \"txt\" ticked";
+  EXPECT_TRUE(logged("Получена страница обновления"));
+  EXPECT_TRUE(logged("0) Внешний: '" + mirror.url("/bases/drw50001.vdb") + "'"));
+  EXPECT_TRUE(logged("Все 2 новых файлов были успешно установлены."));
+  EXPECT_FALSE(fs::exists(temp + "zip_update.tmp"));
+  EXPECT_TRUE(fs::is_empty(temp + "vexbase_tmp"));
+}
+
+TEST_F(PageUpdateTest, TheDescriptionInTheArchiveIsInstalledAndCounted) {
+  zipInto("drwtoday.zip", {{"drwtoday.vdb", "today's base"}, {"drwtoday.txt", "what is new"}});
+  const auto mirror = startMirror();
+  publishPage({mirror.url("/bases/drwtoday.zip")});
+  settings.setChecked("txt", true);
+  ASSERT_TRUE(runPageUpdate(mirror)) << ::testing::PrintToString(ui.logTexts());
+  // A description goes where every file but a base goes: the anti-virus folder.
+  EXPECT_EQ(test::readFile(program + "drwtoday.txt"), "what is new");
+  EXPECT_EQ(counts.extra, 1);
+  EXPECT_EQ(counts.installed, 2);
+  EXPECT_TRUE(logged("Все 2 новых файлов были успешно установлены."));
+}
+
+TEST_F(PageUpdateTest, AnArchiveThatCannotBeUnpackedFailsTheRunAndInstallsNothingOfIt) {
+  publish("bases/drwtoday.zip", "this is not a zip archive");
+  zipInto("drw50001.zip", {{"drw59999.vdb", "the wrong member"}});
+  const auto mirror = startMirror();
+  publishPage({mirror.url("/bases/drwtoday.zip"), mirror.url("/bases/drw50001.zip")});
+  EXPECT_FALSE(runPageUpdate(mirror));
+  EXPECT_TRUE(fs::is_empty(bases)) << "neither the archives nor parts of them are installed";
+  EXPECT_FALSE(state.updateInProgress);
+  const auto texts = ui.logTexts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.starts_with("Невозможно распаковать архив '"); }),
+            2);
+  EXPECT_TRUE(logged("Невозможно распаковать архив 'drw50001.zip': в архиве нет файла drw50001.vdb."));
+}
+
+TEST_F(PageUpdateTest, APageThatCannotBeFetchedEndsTheRun) {
+  const auto mirror = startMirror();
+  EXPECT_FALSE(runPageUpdate(mirror));
+  EXPECT_FALSE(logged("Получена страница обновления"));
+  EXPECT_TRUE(fs::is_empty(bases));
+}
+
+TEST_F(PageUpdateTest, NothingMissingMeansNothingFetched) {
+  publish("bases/drw50001.vdb", "base");
+  test::writeFile(bases + "drw50001.vdb", "base");
+  const auto mirror = startMirror();
+  publishPage({mirror.url("/bases/drw50001.vdb")});
+  ASSERT_TRUE(runPageUpdate(mirror));
+  EXPECT_TRUE(logged("В списке нет файлов для получения."));
+  EXPECT_TRUE(logged("В процессе обновления новых файлов не получено."));
+}
+
+} // namespace
+} // namespace vex
