@@ -4,6 +4,7 @@
 #include "app/qt_ui_port.h"
 #include "core/app_state.h"
 #include "log/event_log.h"
+#include "platform/power.h"
 #include "platform/registry_store.h"
 #include "platform/system_clock.h"
 #include "settings/settings.h"
@@ -55,6 +56,8 @@ public:
   Settings settings;
   // The computer's clock; tests put one in its place that is never really set.
   platform::SystemClock* clock = &platform::systemClock();
+  // Switching the computer off; tests put one in its place that only records.
+  platform::PowerSwitch* power = &platform::powerSwitch();
 
 private:
   Folders m_folders;

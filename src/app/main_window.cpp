@@ -12,6 +12,7 @@
 #include "app/page_table.h"
 #include "app/schedule_page.h"
 #include "app/settings_binder.h"
+#include "app/shutdown_page.h"
 #include "app/time_sync_frame.h"
 #include "app/tray_agent.h"
 #include "app/update_frame.h"
@@ -74,6 +75,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_updateFrame = new UpdateFrame(*this, m_engine, *m_runner);
   m_timeSync = new TimeSyncFrame(*this, m_engine, *m_runner);
   m_schedule = new SchedulePage(*this, m_engine);
+  m_shutdown = new ShutdownPage(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);
@@ -272,7 +274,11 @@ void MainWindow::connectEngine() {
   connect(timeItem, &QAction::triggered, this, [this] { m_timeSync->synctsClick(); });
   m_tray->insertBeforeExit(timeItem);
   m_tray->insertSeparatorBeforeExit();
+  m_tray->insertBeforeExit(m_shutdown->timerItem());
+  m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(backupItem);
+  m_tray->insertSeparatorBeforeExit();
+  m_tray->insertBeforeExit(m_shutdown->switchOffMenu()->menuAction());
   m_engine.qtPort.setDialogParent(this);
 }
 

@@ -27,6 +27,7 @@ class UpdateFrame;
 class OperationRunner;
 class TimeSyncFrame;
 class SchedulePage;
+class ShutdownPage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -69,6 +70,7 @@ public:
   UpdateFrame& updateFrame() const { return *m_updateFrame; }
   TimeSyncFrame& timeSync() const { return *m_timeSync; }
   SchedulePage& schedule() const { return *m_schedule; }
+  ShutdownPage& shutdown() const { return *m_shutdown; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -123,6 +125,7 @@ private:
   UpdateFrame* m_updateFrame = nullptr;
   TimeSyncFrame* m_timeSync = nullptr;
   SchedulePage* m_schedule = nullptr;
+  ShutdownPage* m_shutdown = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

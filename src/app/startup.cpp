@@ -5,6 +5,7 @@
 #include "app/distribution_pages.h"
 #include "app/schedule_page.h"
 #include "app/server_control.h"
+#include "app/shutdown_page.h"
 #include "app/translit_ui.h"
 #include "app/time_sync_frame.h"
 #include "app/update_frame.h"
@@ -64,6 +65,7 @@ void MainWindow::startUp() {
   runUnattended();
   m_serverControl->startUp(m_distributionPages->catalogDir());
   m_schedule->startUp();
+  m_shutdown->startUp();
 }
 
 // A run asked for on the command line; the program then exits by the rule of unattended
