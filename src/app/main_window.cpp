@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/archive_page.h"
 #include "app/distribution_pages.h"
 #include "app/enabling_rules.h"
 #include "app/server_control.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_timeSync = new TimeSyncFrame(*this, m_engine, *m_runner);
   m_schedule = new SchedulePage(*this, m_engine);
   m_shutdown = new ShutdownPage(*this, m_engine);
+  m_archive = new ArchivePage(*this, m_engine, *m_runner);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);

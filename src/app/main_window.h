@@ -28,6 +28,7 @@ class OperationRunner;
 class TimeSyncFrame;
 class SchedulePage;
 class ShutdownPage;
+class ArchivePage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -71,6 +72,7 @@ public:
   TimeSyncFrame& timeSync() const { return *m_timeSync; }
   SchedulePage& schedule() const { return *m_schedule; }
   ShutdownPage& shutdown() const { return *m_shutdown; }
+  ArchivePage& archive() const { return *m_archive; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -126,6 +128,7 @@ private:
   TimeSyncFrame* m_timeSync = nullptr;
   SchedulePage* m_schedule = nullptr;
   ShutdownPage* m_shutdown = nullptr;
+  ArchivePage* m_archive = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include "app/archive_page.h"
 #include "app/distribution_pages.h"
 #include "app/engine.h"
 #include "app/main_window.h"
@@ -49,6 +50,9 @@ UpdateHooks UpdateFrame::windowHooks() {
     return MultiCopy(services, settings).run();
   };
   hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
+  hooks.makeArchive = [services = m_window.archive().services(), settings = m_engine.settings.snapshot()] {
+    MakeBasesArchive(services, settings);
+  };
   hooks.syncSystemTime = [this, settings = m_engine.settings.snapshot()](bool safe) {
     return m_window.timeSync().syncForUpdate(settings, safe);
   };

@@ -1,0 +1,72 @@
+#include "app/archive_page.h"
+
+#include "app/button_busy.h"
+#include "app/engine.h"
+#include "app/main_window.h"
+#include "app/operation_runner.h"
+#include "app/page_builder.h"
+#include "platform/launcher.h"
+#include "platform/paths.h"
+#include "update/file_info.h"
+#include "update/path_text.h"
+
+#include <QPushButton>
+
+namespace vex {
+
+ArchivePage::ArchivePage(MainWindow& window, Engine& engine, OperationRunner& runner)
+    : QObject(&window), m_window(window), m_engine(engine), m_runner(runner) {
+  const auto button = [this](const char* name, const char* caption, void (ArchivePage::*handler)()) {
+    connect(PageBuilder::addButton(m_window.pages(), Page, name, caption), &QPushButton::clicked, this,
+            [this, handler] { (this->*handler)(); });
+  };
+  button("Button7", "Создать", &ArchivePage::makeArchive);
+  button("Button9", "Найти...", &ArchivePage::chooseArchiveFile);
+  button("Button11", "Другой...", &ArchivePage::chooseModule);
+  button("Button12", "Открыть", &ArchivePage::openArchive);
+}
+
+ArchiveServices ArchivePage::services() const {
+  return {m_engine.ui, m_engine.log, m_engine.translit, m_engine.folderRoutines};
+}
+
+void ArchivePage::makeArchive() {
+  if (m_engine.state.updateInProgress) return;
+  m_engine.state.updateInProgress = true;
+  auto* button = m_window.findChild<QPushButton*>("Button7");
+  button->setEnabled(false);
+  m_runner.start([this, settings = m_engine.settings.snapshot()] { return MakeBasesArchive(services(), settings); },
+                 [this, button](bool succeeded) {
+                   button->setEnabled(true);
+                   m_engine.state.updateInProgress = false;
+                   emit finished(succeeded);
+                 });
+}
+
+void ArchivePage::chooseArchiveFile() {
+  const bool program = m_engine.settings.checked("zsfx");
+  const std::string proposed = platform::withTrailingDelimiter(m_engine.settings.text("locbase")) +
+                               (program ? "bases.exe" : "bases.zip");
+  const QString chosen = m_window.chooseFile("", QString::fromStdString(proposed), program ? "*.exe" : "*.zip", true);
+  if (!chosen.isEmpty()) m_engine.settings.setText("zipfile", chosen.toStdString());
+}
+
+void ArchivePage::chooseModule() {
+  const QString chosen =
+      m_window.chooseFile("", QString::fromStdString(m_engine.settings.text("winsfx")), "*.dsfx (*.dsfx)", false);
+  if (chosen.isEmpty()) return;
+  std::string module = chosen.toStdString();
+  if (!module.ends_with(".dsfx") && module.find('.', module.rfind('/') + 1) == std::string::npos) module += ".dsfx";
+  m_engine.settings.setText(m_engine.settings.checked("dosm") ? "dossfx" : "winsfx", module);
+}
+
+void ArchivePage::openArchive() {
+  ButtonBusy busy(m_window.findChild<QPushButton*>("Button12"));
+  const std::string archive = m_engine.settings.text("zipfile");
+  if (entryExists(archive))
+    platform::openUrl(archive);
+  else
+    m_engine.dialogs.InfoBox("Архив не найден.", 255);
+}
+
+} // namespace vex
