@@ -29,6 +29,7 @@ class TimeSyncFrame;
 class SchedulePage;
 class ShutdownPage;
 class ArchivePage;
+class RollbackPage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -73,6 +74,7 @@ public:
   SchedulePage& schedule() const { return *m_schedule; }
   ShutdownPage& shutdown() const { return *m_shutdown; }
   ArchivePage& archive() const { return *m_archive; }
+  RollbackPage& rollback() const { return *m_rollback; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -129,6 +131,7 @@ private:
   SchedulePage* m_schedule = nullptr;
   ShutdownPage* m_shutdown = nullptr;
   ArchivePage* m_archive = nullptr;
+  RollbackPage* m_rollback = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -20,7 +20,7 @@ class ShutdownPage : public QObject {
   Q_OBJECT
 
 public:
-  static constexpr int Page = 31;
+  static constexpr int Page = 25;
 
   ShutdownPage(MainWindow& window, Engine& engine);
 

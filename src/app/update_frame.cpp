@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/operation_runner.h"
 #include "app/page_table.h"
+#include "app/rollback_page.h"
 #include "app/time_sync_frame.h"
 #include "app/tray_agent.h"
 #include "distribution/post_update.h"
@@ -50,6 +51,7 @@ UpdateHooks UpdateFrame::windowHooks() {
     return MultiCopy(services, settings).run();
   };
   hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
+  m_window.rollback().addTo(hooks);
   hooks.makeArchive = [services = m_window.archive().services(), settings = m_engine.settings.snapshot()] {
     MakeBasesArchive(services, settings);
   };

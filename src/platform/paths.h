@@ -18,6 +18,9 @@ std::string winDir();
 // The counterpart of the Windows system folder ($XDG_DATA_HOME/vexbase/system), without a
 // trailing delimiter. Not created here.
 std::string systemDir();
+// The store of the files the last internet update replaced ($XDG_DATA_HOME/vexbase/ruvarozev/),
+// with a trailing delimiter. Not created here.
+std::string rollbackStoreDir();
 // A private temporary folder ($XDG_RUNTIME_DIR/vexbase/ or $TMPDIR/vexbase-<uid>/), mode
 // 0700 and owned by this user, created when missing; with a trailing delimiter. A folder of
 // that name that is not ours (other owner, a link, not a folder) is never used: a fresh

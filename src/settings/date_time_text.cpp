@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -89,10 +90,10 @@ double encodeDateTime(int year, int month, int day, int hour, int minute, int se
   return days >= 0 ? days + time : days - time;
 }
 
-std::string formatDateTime(double value) {
+std::optional<DateTimeParts> decodeDateTime(double value) {
   // Keeps the day count within range of the integer arithmetic below; the year check
   // afterwards gives the real limits.
-  if (!std::isfinite(value) || std::fabs(value) > 1e7) return {};
+  if (!std::isfinite(value) || std::fabs(value) > 1e7) return std::nullopt;
   auto days = static_cast<std::int64_t>(std::trunc(value));
   // Times are rounded to the millisecond, the precision the stored doubles were made with.
   std::int64_t msecs = std::llround(std::fabs(value - std::trunc(value)) * MsecsPerDay);
@@ -101,14 +102,30 @@ std::string formatDateTime(double value) {
     ++days; // a hair before midnight is the next day's midnight, either side of day 0
   }
   const CivilDate date = civilFromDays(days + EpochDays);
-  if (date.year < 1 || date.year > 9999) return {};
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", date.day, date.month,
-                static_cast<int>(date.year));
-  std::string text = buffer;
-  if (msecs == 0) return text;
+  if (date.year < 1 || date.year > 9999) return std::nullopt;
   const auto seconds = static_cast<int>(msecs / 1000);
-  return text + ' ' + formatTimeOfDay(seconds / 3600, seconds / 60 % 60, seconds % 60);
+  // Day 0, 30 December 1899, was a Saturday.
+  const auto weekday = static_cast<int>(((days + 6) % 7 + 7) % 7);
+  return DateTimeParts{static_cast<int>(date.year), date.month, date.day, seconds / 3600, seconds / 60 % 60,
+                       seconds % 60, static_cast<int>(msecs % 1000), weekday};
+}
+
+double localDateTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return encodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                        local.tm_sec);
+}
+
+std::string formatDateTime(double value) {
+  const auto parts = decodeDateTime(value);
+  if (!parts) return {};
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d", parts->day, parts->month, parts->year);
+  std::string text = buffer;
+  if (parts->hour == 0 && parts->minute == 0 && parts->second == 0 && parts->millisecond == 0) return text;
+  return text + ' ' + formatTimeOfDay(parts->hour, parts->minute, parts->second);
 }
 
 std::optional<double> parseDateTime(std::string_view text) {

@@ -12,6 +12,16 @@ namespace vex {
 // fraction still counts forwards from midnight (-1.25 is 1899-12-29 06:00).
 double encodeDateTime(int year, int month, int day, int hour, int minute, int second);
 
+// The calendar fields of a point in time; weekday 0 is Sunday.
+struct DateTimeParts {
+  int year, month, day, hour, minute, second, millisecond, weekday;
+};
+// Nothing for a value outside the years 1..9999.
+std::optional<DateTimeParts> decodeDateTime(double value);
+
+// The computer's local time now, as a day count.
+double localDateTimeNow();
+
 // "dd.mm.yyyy hh:mm:ss", the Russian short date and long time; the time is left out at
 // exactly midnight. Empty for a value outside the years 1..9999.
 std::string formatDateTime(double value);

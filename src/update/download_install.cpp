@@ -32,10 +32,11 @@ void InternetUpdate::downloadAndInstall(DownloadQueue& queue) {
       m_result = false;
     }
   }
-  const bool rollback = m_settings.checked("xroll");
-  if (rollback && m_hooks.rollbackPrepare) m_hooks.rollbackPrepare();
+  // A store that cannot be written switches the copies off for this run.
+  if (m_settings.checked("xroll") && !(m_hooks.rollbackPrepare && m_hooks.rollbackPrepare()))
+    m_settings.setChecked("xroll", false);
   install(queue);
-  if (rollback && m_hooks.rollbackClose) m_hooks.rollbackClose();
+  if (m_settings.checked("xroll") && m_hooks.rollbackClose) m_hooks.rollbackClose();
 }
 
 bool InternetUpdate::prepareTempFolder() {
@@ -142,9 +143,9 @@ void InternetUpdate::install(const DownloadQueue& queue) {
     const std::string& name = m_received[i];
     status(0, "Установка " + std::to_string(i + 1) + " из " + std::to_string(m_received.size()) + ".");
     status(1, "Ожидание завершения");
-    if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name);
     const std::string source = downloadFolder() + name;
     const std::string target = InstallPath(queue, name, folders);
+    if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, target);
     // A target that is there and cannot be replaced is dealt with below, not reported as an error.
     if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
       m_installed.push_back(name);

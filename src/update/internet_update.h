@@ -47,8 +47,8 @@ struct UpdateHooks {
   std::function<std::string(const std::string& path)> fileDescription;
   std::function<void(DownloadQueue&)> appendAdditionalFiles;
   std::function<bool(const std::vector<std::string>& received)> ftpUpload;
-  std::function<void()> rollbackPrepare;
-  std::function<void(const std::string& name)> rollbackSave;
+  std::function<bool()> rollbackPrepare; // false: the store cannot be written, none is kept
+  std::function<void(const std::string& name, const std::string& destination)> rollbackSave;
   std::function<void()> rollbackClose;
   std::function<bool()> rollbackOffer;   // the records decreased
   std::function<bool(const std::string& version, std::int64_t records)> buildCatalog;

@@ -30,6 +30,7 @@ class MainWindowTest : public QObject {
 
 private slots:
   void captionAndPages();
+  void buttonsLiveOnThePagesTheyServe();
   void navigationByMenuAndListBox();
   void hotKeyAndCrossLinksLeaveTheListBox();
   void closeByTrayMode_data();
@@ -64,6 +65,29 @@ void MainWindowTest::captionAndPages() {
   for (const ControlSpec& spec : h.engine->settings.controls())
     QVERIFY2(h.window->findChild<QWidget*>(QString::fromStdString(spec.name)), spec.name.c_str());
   QVERIFY(!h.window->findChild<QWidget*>("ProgressBar")->isVisible());
+}
+
+void MainWindowTest::buttonsLiveOnThePagesTheyServe() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  const std::pair<const char*, const char*> buttons[] = {
+      {"Button7", "Архивирование"},        {"Button12", "Архивирование"},
+      {"Button17", "Интеллектуальное обновление"}, {"Button44", "Интеллектуальное обновление"},
+      {"Button26", "Интернет-специальное"}, {"Button27", "Интернет-специальное"},
+      {"syncts", "Синхронизация времени"}, {"testts", "Синхронизация времени"},
+      {"Button45", "Синхронизация времени"}, {"Button46", "Синхронизация времени"},
+      {"shcreate", "Планировщик"},         {"shedclr", "Планировщик"},
+      {"Button47", "Таймер"},              {"gettime", "Обновление"},
+  };
+  for (const auto& [name, page] : buttons) {
+    QWidget* button = h.window->findChild<QWidget*>(name);
+    QVERIFY2(button, name);
+    int index = -1;
+    for (int i = 0; i < h.window->pages()->count() && index < 0; ++i)
+      if (h.window->pages()->widget(i)->isAncestorOf(button)) index = i;
+    QVERIFY2(index >= 0, name);
+    QCOMPARE(h.window->pages()->tabText(index), QString(page));
+  }
 }
 
 void MainWindowTest::navigationByMenuAndListBox() {

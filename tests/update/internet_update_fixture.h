@@ -58,7 +58,7 @@ protected:
     const FileCopier copier(log, checksum, CopyOptions{});
     InternetUpdate update({ui, log, dialogs, translit, state, checksum, folders, copier, http, temp,
                            {program, system, dir.path() + "/config/"}, dir.path() + "/pending"},
-                          settings, {});
+                          settings, hooks);
     const bool result = update.run();
     counts = update.counts();
     return result;
@@ -85,6 +85,7 @@ protected:
   AppState state;
   FileChecksum checksum{log, dialogs};
   FolderRoutines folders{log};
+  UpdateHooks hooks;
   InternetUpdate::Counts counts;
 };
 

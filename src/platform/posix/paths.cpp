@@ -101,12 +101,20 @@ std::string winDir() {
   return withTrailingDelimiter(config) + "vexbase/";
 }
 
-std::string systemDir() {
+namespace {
+
+std::string dataHome() {
   std::string data = absoluteEnv("XDG_DATA_HOME");
   if (data.empty())
     data = withTrailingDelimiter(homeDir()) + ".local/share";
-  return withTrailingDelimiter(data) + "vexbase/system";
+  return withTrailingDelimiter(data);
 }
+
+} // namespace
+
+std::string systemDir() { return dataHome() + "vexbase/system"; }
+
+std::string rollbackStoreDir() { return dataHome() + "vexbase/ruvarozev/"; }
 
 std::string tempDir() {
   // Decided once: every part of the program must agree on one folder, and a fallback
