@@ -6,7 +6,9 @@
 #include "settings/ini_file.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
+#include "update/download_queue.h"
 #include "update/file_info.h"
+#include "update/path_text.h"
 #include "update/system_checks.h"
 
 #include <algorithm>
@@ -103,7 +105,7 @@ bool InternetUpdate::run() {
   } else {
     if (!fetchList(queue)) return earlyEnd();
     log.WriteLog("Получен список файлов:", kind::NoError, 1);
-    if (m_hooks.appendAdditionalFiles) m_hooks.appendAdditionalFiles(queue);
+    appendAdditionalFiles(queue);
   }
   logQueue(queue);
   downloadAndInstall(queue);
@@ -170,6 +172,20 @@ bool InternetUpdate::fetchList(DownloadQueue& queue) {
     return lowerCp1251Letters(a) < lowerCp1251Letters(b);
   });
   return true;
+}
+
+// Files named by their full address, fetched on every update; they pass none of the list's
+// rules, only a file of the same name already queued keeps one out.
+void InternetUpdate::appendAdditionalFiles(DownloadQueue& queue) {
+  if (!m_settings.checked("downa")) return;
+  for (const std::string& url : m_settings.items("other")) {
+    if (listed(queue.entries, UrlFileName(url)))
+      m_services.log.WriteLog("Проигнорирован дополнительный файл '" + url +
+                                  "', так как в очереди уже содержиться аналогичный.",
+                              kind::NoError, 3);
+    else
+      queue.entries.push_back("+" + url);
+  }
 }
 
 void InternetUpdate::logQueue(const DownloadQueue& queue) {

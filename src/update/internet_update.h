@@ -45,7 +45,6 @@ struct UpdateHooks {
   std::function<void()> writeGreeting;
   std::function<void(const std::string&)> speak;
   std::function<std::string(const std::string& path)> fileDescription;
-  std::function<void(DownloadQueue&)> appendAdditionalFiles;
   std::function<bool(const std::vector<std::string>& received)> ftpUpload;
   std::function<bool()> rollbackPrepare; // false: the store cannot be written, none is kept
   std::function<void(const std::string& name, const std::string& destination)> rollbackSave;
@@ -87,6 +86,7 @@ private:
   bool fetchQueueSource(const std::string& url, const std::string& file);
   bool fetchList(DownloadQueue& queue);
   bool fetchPage(DownloadQueue& queue);
+  void appendAdditionalFiles(DownloadQueue& queue);
   void logQueue(const DownloadQueue& queue);
   void downloadAndInstall(DownloadQueue& queue);
   bool prepareTempFolder();

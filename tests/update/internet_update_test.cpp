@@ -158,5 +158,28 @@ TEST_F(InternetUpdateTest, PreconditionsEndTheRunEarly) {
   EXPECT_TRUE(requested().empty());
 }
 
+// Files named by their full address come after the list's files; one named like a queued
+// file (in any letter case) is left out.
+TEST_F(InternetUpdateTest, AdditionalFilesJoinTheQueueUnlessTheirNameIsQueued) {
+  std::filesystem::create_directories(www + "extra");
+  publish("drw50001.vdb", "listed base");
+  publish("extra/DRW50001.VDB", "a second copy");
+  publish("extra/drwextra.vdb", "additional base");
+  publish("extra/notes.hlp", "help text");
+  writeList({"+drw50001.vdb, 0"});
+  const auto mirror = startMirror();
+  settings.setChecked("downa", true);
+  settings.setChecked("useupdcrc", true);
+  settings.setItems("other", {mirror.url("/extra/DRW50001.VDB"), mirror.url("/extra/drwextra.vdb"),
+                              mirror.url("/extra/notes.hlp")});
+  ASSERT_TRUE(runUpdate(mirror)) << ::testing::PrintToString(ui.logTexts());
+  EXPECT_TRUE(logged("Проигнорирован дополнительный файл '" + mirror.url("/extra/DRW50001.VDB") +
+                     "', так как в очереди уже содержиться аналогичный."));
+  EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "listed base");
+  EXPECT_EQ(test::readFile(bases + "drwextra.vdb"), "additional base");
+  EXPECT_EQ(test::readFile(program + "notes.hlp"), "help text") << "every other file goes to the anti-virus folder";
+  EXPECT_EQ(counts.installed, 3);
+}
+
 } // namespace
 } // namespace vex
