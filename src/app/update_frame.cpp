@@ -11,6 +11,7 @@
 #include "app/rollback_page.h"
 #include "app/time_sync_frame.h"
 #include "app/tray_agent.h"
+#include "distribution/ftp_upload.h"
 #include "distribution/post_update.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
@@ -52,6 +53,10 @@ UpdateHooks UpdateFrame::windowHooks() {
   };
   hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
   m_window.rollback().addTo(hooks);
+  hooks.ftpUpload = [this, settings = m_engine.settings.snapshot()](const std::vector<std::string>& received) {
+    return FtpUpload({m_engine.ui, m_engine.log, m_engine.state}, settings, platform::tempDir() + "vexbase_tmp/",
+                     received);
+  };
   hooks.makeArchive = [services = m_window.archive().services(), settings = m_engine.settings.snapshot()] {
     MakeBasesArchive(services, settings);
   };

@@ -215,6 +215,16 @@ LoopbackPeer startMicrosocks(const std::string& user, const std::string& passwor
   });
 }
 
+LoopbackPeer startFtpServer(const std::string& folder, const std::string& user,
+                            const std::string& password) {
+  return LoopbackPeer([=](int port) {
+    return std::vector<std::string>{SystemPython, "-m",     "pyftpdlib", "-i",
+                                    "127.0.0.1",  "-p",     std::to_string(port),
+                                    "-w",         "-u",     user,        "-P",
+                                    password,     "-d",     folder};
+  });
+}
+
 LoopbackPeer startPythonScript(const std::string& script,
                                const std::vector<std::string>& arguments) {
   return LoopbackPeer([&](int port) {

@@ -56,6 +56,10 @@ LoopbackPeer startDante(const std::string& folder);
 // microsocks as a SOCKS 5 proxy that wants a user name and password; it carries TCP only.
 LoopbackPeer startMicrosocks(const std::string& user, const std::string& password);
 
+// pyftpdlib serving folder to one user with write access; anonymous logins are refused.
+LoopbackPeer startFtpServer(const std::string& folder, const std::string& user,
+                            const std::string& password);
+
 // A Python script that takes the port as its first argument, followed by arguments.
 LoopbackPeer startPythonScript(const std::string& script,
                                const std::vector<std::string>& arguments);

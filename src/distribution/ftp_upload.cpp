@@ -1,0 +1,638 @@
+#include "distribution/ftp_upload.h"
+
+#include "core/text.h"
+#include "settings/ini_file.h"
+#include "translit/cp1251.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace vex {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr long DefaultFtpPort = 21;
+constexpr long ConnectTimeoutSeconds = 30; // a server that does not answer
+constexpr long StallTimeoutSeconds = 60;   // a transfer or a reply that stops moving
+// The progress bar gets the running count ten times a second at most, besides the final one.
+constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+// The longest wait for socket activity; the stop flag is looked at after each.
+constexpr int PollMilliseconds = 100;
+
+const std::string StoppedText = "Соединение прервано пользователем";
+
+// The items of `ftpproxytype`, by index.
+constexpr std::string_view ProxyMethodNames[] = {"HTTP/FTP",    "NovellBorder", "Open",
+                                                 "Site",        "Transparent",  "UserSite",
+                                                 "UserPass",    "UserHostFirewallID"};
+// The methods libcurl can take part in. "UserPass" is the user-at-site method: the list has
+// always had the two "User…" items crossed over.
+constexpr int HttpProxyMethod = 0;
+constexpr int TransparentMethod = 4;
+constexpr int UserAtSiteMethod = 6;
+
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < ' ' || byte == 0x7F;
+  });
+}
+
+bool isAsciiDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A server, as the settings name it: "host", "host:port", "ftp://host:port/folder/".
+struct ServerAddress {
+  std::string host; // IPv6 addresses in brackets, as URLs want them
+  long port = 0;    // 0: not given
+  std::vector<std::string> folders; // below the login folder, as typed (not encoded)
+
+  std::string authority() const { return port != 0 ? host + ":" + std::to_string(port) : host; }
+};
+
+bool parsePort(std::string_view text, long& port) {
+  if (!isAsciiDigits(text) || text.size() > 5) return false;
+  port = std::stol(std::string(text));
+  return port > 0 && port < 65536;
+}
+
+bool isHostText(std::string_view host) {
+  return !host.empty() && !hasControlCharacter(host) &&
+         host.find_first_of(" /\\?#@[]%") == std::string_view::npos;
+}
+
+bool isIpv6Text(std::string_view address) {
+  return !address.empty() &&
+         address.find_first_not_of("0123456789abcdefABCDEF:.") == std::string_view::npos;
+}
+
+// Only the scheme given is accepted; a folder path is kept only when wanted. Credentials
+// written into the address are dropped: the login settings hold them, and the address is
+// shown in error texts.
+std::optional<ServerAddress> parseAddress(std::string_view text, std::string_view scheme) {
+  text = trimBlanks(text);
+  if (const auto separator = text.find("://"); separator != std::string_view::npos) {
+    if (lowerCp1251Letters(text.substr(0, separator)) != scheme) return std::nullopt;
+    text.remove_prefix(separator + 3);
+  }
+  const auto slash = text.find('/');
+  std::string_view authority = text.substr(0, slash);
+  std::string_view path = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+    authority.remove_prefix(at + 1);
+
+  ServerAddress address;
+  std::optional<std::string_view> portText;
+  if (authority.starts_with('[')) {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos || !isIpv6Text(authority.substr(1, close - 1)))
+      return std::nullopt;
+    address.host = std::string(authority.substr(0, close + 1));
+    const std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') return std::nullopt;
+      portText = rest.substr(1);
+    }
+  } else if (std::count(authority.begin(), authority.end(), ':') > 1) {
+    if (!isIpv6Text(authority)) return std::nullopt;
+    address.host = "[" + std::string(authority) + "]";
+  } else {
+    const auto colon = authority.find(':');
+    if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+    if (!isHostText(authority.substr(0, colon))) return std::nullopt;
+    address.host = std::string(authority.substr(0, colon));
+  }
+  if (portText && !parsePort(*portText, address.port)) return std::nullopt;
+
+  while (!path.empty()) {
+    const auto end = path.find('/');
+    const std::string_view folder = path.substr(0, end);
+    path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+    if (folder.empty()) continue;
+    if (hasControlCharacter(folder)) return std::nullopt;
+    address.folders.emplace_back(folder);
+  }
+  return address;
+}
+
+// A port that is not a whole number counts as 21.
+long proxyPort(const std::string& text) {
+  long long value = 0;
+  if (IniFile::parseWholeNumber(text, value) && value > 0 && value < 65536)
+    return static_cast<long>(value);
+  return DefaultFtpPort;
+}
+
+// A name as the download folder holds it: no folders, nothing that would change a command.
+bool isBareName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && !hasControlCharacter(name) &&
+         name.find_first_of("/\\") == std::string_view::npos;
+}
+
+// Where the control connection goes and who logs in, from the settings.
+struct ConnectionPlan {
+  ServerAddress target;
+  std::string user; // empty: anonymous
+  std::string password;
+  bool passive = false;
+  std::string httpProxy; // "HTTP/FTP": the proxy that tunnels both connections
+  long httpProxyPort = 0;
+  std::string proxyUser, proxyPassword;
+  std::string server; // how error texts name the server
+};
+
+std::optional<ConnectionPlan> planConnection(const Settings& settings, std::string& why) {
+  const std::string& hostText = settings.text("ftphost");
+  if (trimBlanks(hostText).empty()) {
+    why = "не указан адрес FTP-сервера";
+    return std::nullopt;
+  }
+  const std::optional<ServerAddress> site = parseAddress(hostText, "ftp");
+  if (!site) {
+    why = "неверный адрес FTP-сервера";
+    return std::nullopt;
+  }
+  ConnectionPlan plan;
+  plan.target = *site;
+  plan.user = settings.text("ftplogin");
+  plan.password = settings.text("ftppassword");
+  plan.passive = settings.checked("ftppassive");
+  plan.server = site->authority();
+  // A line break in a login would start a command of its own.
+  if (hasControlCharacter(plan.user) || hasControlCharacter(plan.password)) {
+    why = "имя пользователя или пароль FTP содержат управляющие символы";
+    return std::nullopt;
+  }
+
+  const std::string& proxyText = settings.text("proxy");
+  if (trimBlanks(proxyText).empty()) return plan;
+  const int method = settings.itemIndex("ftpproxytype");
+  const long port = proxyPort(settings.text("ftpproxyport"));
+  if (method == TransparentMethod) return plan;
+  if (method != HttpProxyMethod && method != UserAtSiteMethod) {
+    const bool named = method >= 0 && method < static_cast<int>(std::size(ProxyMethodNames));
+    why = "метод прокси-сервера " +
+          (named ? std::string(ProxyMethodNames[method]) : "№" + std::to_string(method)) +
+          " не поддерживается";
+    return std::nullopt;
+  }
+  std::optional<ServerAddress> proxy =
+      parseAddress(proxyText, method == HttpProxyMethod ? "http" : "ftp");
+  if (!proxy) {
+    why = "неверный адрес прокси-сервера";
+    return std::nullopt;
+  }
+  if (proxy->port == 0) proxy->port = port;
+  plan.server += " через прокси-сервер " + proxy->authority();
+  if (method == HttpProxyMethod) {
+    plan.httpProxy = proxy->host;
+    plan.httpProxyPort = proxy->port;
+    plan.proxyUser = settings.text("ftpproxylogin");
+    plan.proxyPassword = settings.text("ftpproxypass");
+    return plan;
+  }
+  // The proxy takes "user@site" and connects on to the site itself.
+  plan.user = (plan.user.empty() ? std::string("anonymous") : plan.user) + "@" + site->authority();
+  proxy->folders = site->folders;
+  plan.target = *proxy;
+  return plan;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+struct CommandListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CommandList = std::unique_ptr<curl_slist, CommandListFree>;
+
+// One control connection to the server, kept open from the login to the last file: the
+// multi handle's connection cache holds it between the steps.
+class FtpSession {
+public:
+  FtpSession(const FtpUploadServices& services, const ConnectionPlan& plan)
+      : m_services(services), m_plan(plan) {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    m_multi.reset(curl_multi_init());
+    m_easy.reset(curl_easy_init());
+    if (m_easy) configure();
+  }
+
+  // The server's reply to the greeting and the login; the client logs in on connecting.
+  bool login(std::string& why) {
+    if (!m_multi || !m_easy) {
+      why = "не удалось создать FTP-клиент";
+      return false;
+    }
+    prepare(folderUrl());
+    curl_easy_setopt(m_easy.get(), CURLOPT_NOBODY, 1L);
+    return finish(perform(), why);
+  }
+
+  // The names in the server's folder, as the server spells them.
+  bool listNames(std::vector<std::string>& names, std::string& why) {
+    std::string listing;
+    prepare(folderUrl());
+    curl_easy_setopt(m_easy.get(), CURLOPT_DIRLISTONLY, 1L);
+    m_listing = &listing;
+    const CURLcode result = perform();
+    m_listing = nullptr;
+    if (!finish(result, why)) return false;
+    std::string_view rest = listing;
+    while (!rest.empty()) {
+      const auto end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      // Some servers answer with paths.
+      if (const auto slash = line.rfind('/'); slash != std::string_view::npos)
+        line.remove_prefix(slash + 1);
+      if (!line.empty() && line != "." && line != "..") names.emplace_back(line);
+    }
+    return true;
+  }
+
+  bool remove(const std::string& serverName, std::string& why) {
+    if (!isBareName(serverName)) {
+      why = "недопустимое имя файла на сервере";
+      return false;
+    }
+    // After the folder is entered, so a reconnection deletes in the same folder.
+    const CommandList commands(curl_slist_append(nullptr, ("DELE " + serverName).c_str()));
+    prepare(folderUrl());
+    curl_easy_setopt(m_easy.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_easy.get(), CURLOPT_POSTQUOTE, commands.get());
+    const CURLcode result = perform();
+    curl_easy_setopt(m_easy.get(), CURLOPT_POSTQUOTE, nullptr);
+    return finish(result, why);
+  }
+
+  bool upload(const std::string& localPath, const std::string& name, std::string& why) {
+    const FileHandle file(std::fopen(localPath.c_str(), "rb"));
+    if (!file) {
+      const int code = errno;
+      why = "не удалось открыть файл '" + localPath + "': " + std::strerror(code);
+      return false;
+    }
+    std::error_code error;
+    const bool regular = fs::is_regular_file(localPath, error);
+    const std::uintmax_t size = regular ? fs::file_size(localPath, error) : 0;
+    if (!regular || error) {
+      why = "'" + localPath + "' не является файлом" + (error ? ": " + error.message() : "");
+      return false;
+    }
+
+    prepare(folderUrl() + escaped(name));
+    curl_easy_setopt(m_easy.get(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    m_file = file.get();
+    m_readErrno = 0;
+    m_stopped = false;
+    m_uploading = true;
+    m_size = static_cast<std::int64_t>(size);
+    m_shown = -1;
+    m_shownAt = Clock::now();
+    UiPort& ui = m_services.ui;
+    ui.status(0, "");
+    ui.progressBegin(m_size);
+    const CURLcode result = perform();
+    m_uploading = false;
+    m_file = nullptr;
+    if (result == CURLE_OK) showProgress(m_size, true);
+    ui.progressEnd();
+
+    if (m_stopped) {
+      why = StoppedText;
+      return false;
+    }
+    if (m_readErrno != 0) {
+      why = "ошибка чтения файла '" + localPath + "': " + std::strerror(m_readErrno);
+      return false;
+    }
+    return finish(result, why);
+  }
+
+  ~FtpSession() {
+    // The easy handle goes first, as libcurl asks; the multi handle then closes the
+    // connection it keeps, saying QUIT.
+    m_easy.reset();
+    m_multi.reset();
+  }
+
+  FtpSession(const FtpSession&) = delete;
+  FtpSession& operator=(const FtpSession&) = delete;
+
+private:
+  // Any text that may have come from the server or libcurl, before it is logged: a server
+  // that echoes what it was sent must not put a password into the log.
+  std::string withoutSecrets(std::string text) const {
+    for (const std::string* secret : {&m_plan.password, &m_plan.proxyPassword}) {
+      if (secret->empty()) continue;
+      for (auto at = text.find(*secret); at != std::string::npos; at = text.find(*secret, at + 3))
+        text.replace(at, secret->size(), "***");
+    }
+    return text;
+  }
+
+  void configure() {
+    CURL* easy = m_easy.get();
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
+    // Server replies come only through the debug channel; requests (PASS among them) are
+    // never looked at.
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(easy, CURLOPT_READDATA, this);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, StallTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, StallTimeoutSeconds);
+    if (!m_plan.user.empty()) {
+      curl_easy_setopt(easy, CURLOPT_USERNAME, m_plan.user.c_str());
+      curl_easy_setopt(easy, CURLOPT_PASSWORD, m_plan.password.c_str());
+    }
+    // "-": the data connection listens on the address the control connection uses.
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, m_plan.passive ? nullptr : "-");
+    // The settings are the whole truth: no proxy means none, whatever the environment says.
+    m_proxyUrl = m_plan.httpProxy.empty() ? std::string() : "http://" + m_plan.httpProxy;
+    curl_easy_setopt(easy, CURLOPT_PROXY, m_proxyUrl.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    if (!m_proxyUrl.empty()) {
+      curl_easy_setopt(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+      curl_easy_setopt(easy, CURLOPT_PROXYPORT, m_plan.httpProxyPort);
+      curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+      curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+      if (!m_plan.proxyUser.empty()) {
+        curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
+        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, m_plan.proxyUser.c_str());
+        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, m_plan.proxyPassword.c_str());
+      }
+    }
+  }
+
+  std::string escaped(const std::string& text) const {
+    char* encoded = curl_easy_escape(m_easy.get(), text.c_str(), static_cast<int>(text.size()));
+    if (!encoded) throw std::bad_alloc();
+    std::string result(encoded);
+    curl_free(encoded);
+    return result;
+  }
+
+  // The server's folder the files go to, with a trailing "/".
+  std::string folderUrl() const {
+    std::string url = "ftp://" + m_plan.target.authority() + "/";
+    for (const std::string& folder : m_plan.target.folders) url += escaped(folder) + "/";
+    return url;
+  }
+
+  // Every step sets what it needs; what an earlier step set goes back to the default.
+  void prepare(const std::string& url) {
+    CURL* easy = m_easy.get();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 0L);
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
+    m_errorText[0] = '\0';
+    m_failedReply.clear();
+    m_continuedCode = 0;
+  }
+
+  // Driven in tenths of a second rather than by curl_easy_perform, which looks at a silent
+  // socket only once a second: the Stop button stays prompt.
+  CURLcode perform() {
+    CURLM* multi = m_multi.get();
+    CURL* easy = m_easy.get();
+    CURLMcode state = curl_multi_add_handle(multi, easy);
+    int running = 1;
+    while (running > 0 && state == CURLM_OK) {
+      state = curl_multi_perform(multi, &running);
+      if (running > 0 && state == CURLM_OK)
+        state = curl_multi_poll(multi, nullptr, 0, PollMilliseconds, nullptr);
+    }
+    CURLcode result = CURLE_OK;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+      if (message->msg == CURLMSG_DONE) result = message->data.result;
+    curl_multi_remove_handle(multi, easy);
+    if (state != CURLM_OK) {
+      std::snprintf(m_errorText, sizeof m_errorText, "%s", curl_multi_strerror(state));
+      return CURLE_FAILED_INIT;
+    }
+    return result;
+  }
+
+  // The error text names the server and, when there is one, repeats its refusal.
+  bool finish(CURLcode result, std::string& why) const {
+    if (result == CURLE_OK) return true;
+    const std::string detail = m_errorText[0] ? m_errorText : curl_easy_strerror(result);
+    why = detail + " (FTP-сервер " + m_plan.server;
+    if (!m_failedReply.empty() && detail.find(m_failedReply) == std::string::npos)
+      why += ", ответ: " + m_failedReply;
+    why += ")";
+    why = withoutSecrets(std::move(why));
+    return false;
+  }
+
+  static int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+    if (type == CURLINFO_HEADER_IN)
+      static_cast<FtpSession*>(self)->serverLines(std::string_view(data, size));
+    return 0;
+  }
+
+  void serverLines(std::string_view text) {
+    while (!text.empty()) {
+      const auto end = text.find('\n');
+      serverLine(trimBlanks(text.substr(0, end)));
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+  }
+
+  // Replies are "NNN text", or several lines from "NNN-text" to "NNN text". The greeting
+  // (220) and the answer to the login (230) are logged; the last refusal is kept for the
+  // error text. A proxy's HTTP headers are neither.
+  void serverLine(std::string_view line) {
+    int code = m_continuedCode;
+    std::string_view text = line;
+    if (line.size() >= 3 && isAsciiDigits(line.substr(0, 3)) &&
+        (line.size() == 3 || line[3] == ' ' || line[3] == '-')) {
+      code = std::stoi(std::string(line.substr(0, 3)));
+      text = line.size() > 4 ? trimBlanks(line.substr(4)) : std::string_view();
+      m_continuedCode = line.size() > 3 && line[3] == '-' ? code : 0;
+    }
+    if (code == 0) return;
+    if ((code == 220 || code == 230) && !text.empty())
+      m_services.log.WriteLog("FTP: " + withoutSecrets(std::string(text)), kind::FtpNoError, 2);
+    if (code >= 400) m_failedReply = withoutSecrets(std::string(line));
+  }
+
+  static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* session = static_cast<FtpSession*>(self);
+    if (session->m_listing) session->m_listing->append(data, size * count);
+    return size * count;
+  }
+
+  static std::size_t onRead(char* buffer, std::size_t size, std::size_t count, void* self) {
+    auto* session = static_cast<FtpSession*>(self);
+    if (!session->m_file) return 0;
+    const std::size_t read = std::fread(buffer, 1, size * count, session->m_file);
+    if (read == 0 && std::ferror(session->m_file)) {
+      session->m_readErrno = errno != 0 ? errno : EIO;
+      return CURL_READFUNC_ABORT;
+    }
+    return read;
+  }
+
+  // Only an upload is stopped by the Stop button; the short commands around it finish.
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+    auto* session = static_cast<FtpSession*>(self);
+    if (!session->m_uploading) return 0;
+    if (session->m_services.state.stopRequested) {
+      session->m_stopped = true;
+      return 1;
+    }
+    session->showProgress(static_cast<std::int64_t>(sent), false);
+    return 0;
+  }
+
+  void showProgress(std::int64_t sent, bool final) {
+    const auto now = Clock::now();
+    if (sent == m_shown || (!final && now - m_shownAt < ProgressInterval)) return;
+    m_shown = sent;
+    m_shownAt = now;
+    m_services.ui.progress(sent);
+  }
+
+  struct MultiCleanup {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+  };
+  struct EasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  };
+
+  const FtpUploadServices& m_services;
+  const ConnectionPlan& m_plan;
+  std::unique_ptr<CURLM, MultiCleanup> m_multi;
+  std::unique_ptr<CURL, EasyCleanup> m_easy;
+  std::string m_proxyUrl;
+  char m_errorText[CURL_ERROR_SIZE] = {};
+  std::string m_failedReply;
+  int m_continuedCode = 0;
+  std::string* m_listing = nullptr;
+  std::FILE* m_file = nullptr;
+  int m_readErrno = 0;
+  bool m_uploading = false;
+  bool m_stopped = false;
+  std::int64_t m_size = 0;
+  std::int64_t m_shown = -1;
+  Clock::time_point m_shownAt;
+};
+
+// The server's spelling of the name, when its list has the name in any letter case. Names
+// the server sends in Windows-1251 compare too.
+std::optional<std::string> findOnServer(const std::vector<std::string>& serverNames,
+                                        const std::string& name) {
+  const std::string wanted = lowerCp1251Letters(name);
+  for (const std::string& serverName : serverNames)
+    if (lowerCp1251Letters(decodeText(serverName)) == wanted) return serverName;
+  return std::nullopt;
+}
+
+} // namespace
+
+bool FtpUpload(const FtpUploadServices& services, const Settings& settings,
+               const std::string& downloadFolder, const std::vector<std::string>& names) {
+  EventLog& log = services.log;
+  const auto note = [&log](const std::string& text) { log.WriteLog(text, kind::FtpNoError, 2); };
+  const auto error = [&log](const std::string& text) { log.WriteLog(text, kind::Error, 3); };
+  const auto connectionError = [&error](const std::string& why) {
+    error("Ошибка \"" + why + "\" при соединении к FTP-серверу.");
+  };
+  const auto uploadError = [&error](const std::string& why, const std::string& name) {
+    error("Ошибка \"" + why + "\" при загрузке файла \"" + name + "\" на FTP-сервер.");
+  };
+
+  std::string why;
+  const std::optional<ConnectionPlan> plan = planConnection(settings, why);
+  if (!plan) {
+    connectionError(why);
+    return false;
+  }
+  FtpSession session(services, *plan);
+  if (!session.login(why)) {
+    connectionError(why);
+    return false;
+  }
+  // A server that refuses to list an empty folder still takes uploads; files of the same
+  // name are then simply overwritten.
+  std::vector<std::string> serverNames;
+  if (!session.listNames(serverNames, why))
+    note("FTP: список файлов сервера не получен: " + why);
+
+  bool uploaded = true;
+  for (const std::string& name : names) {
+    if (!isBareName(name)) {
+      uploadError("недопустимое имя файла", name);
+      uploaded = false;
+      break;
+    }
+    if (const std::optional<std::string> serverName = findOnServer(serverNames, name)) {
+      note("Удаление файла \"" + name + "\" с FTP-сервера.");
+      if (session.remove(*serverName, why)) {
+        note("Файл \"" + name + "\" успешно удален с FTP-сервера.");
+      } else {
+        error("Ошибка \"" + why + "\" при удалении файла \"" + name + "\" c FTP-сервера.");
+        uploaded = false;
+      }
+    }
+    note("Загрузка файла \"" + name + "\" на удаленный FTP-сервер.");
+    if (services.state.stopRequested) {
+      error("Загрузка на FTP отменена");
+      uploaded = false;
+      break;
+    }
+    if (!session.upload(downloadFolder + name, name, why)) {
+      uploadError(why, name);
+      uploaded = false;
+    }
+    // A failed deletion still lets its file go up, but ends the run after it.
+    if (!uploaded) break;
+    note("Файл \"" + name + "\" успешно загружен на FTP-сервер.");
+  }
+  return uploaded;
+}
+
+} // namespace vex
