@@ -3,6 +3,7 @@
 #include "core/text.h"
 #include "settings/ini_file.h"
 #include "translit/cp1251.h"
+#include "update/curl_driver.h"
 
 #include <curl/curl.h>
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -35,8 +35,6 @@ constexpr long ConnectTimeoutSeconds = 30; // a server that does not answer
 constexpr long StallTimeoutSeconds = 60;   // a transfer or a reply that stops moving
 // The progress bar gets the running count ten times a second at most, besides the final one.
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
-// The longest wait for socket activity; the stop flag is looked at after each.
-constexpr int PollMilliseconds = 100;
 
 const std::string StoppedText = "Соединение прервано пользователем";
 
@@ -219,37 +217,23 @@ std::optional<ConnectionPlan> planConnection(const Settings& settings, std::stri
   return plan;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-struct CommandListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using CommandList = std::unique_ptr<curl_slist, CommandListFree>;
-
 // One control connection to the server, kept open from the login to the last file: the
 // multi handle's connection cache holds it between the steps.
 class FtpSession {
 public:
   FtpSession(const FtpUploadServices& services, const ConnectionPlan& plan)
       : m_services(services), m_plan(plan) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    m_multi.reset(curl_multi_init());
-    m_easy.reset(curl_easy_init());
-    if (m_easy) configure();
+    if (m_curl.ready()) configure();
   }
 
   // The server's reply to the greeting and the login; the client logs in on connecting.
   bool login(std::string& why) {
-    if (!m_multi || !m_easy) {
+    if (!m_curl.ready()) {
       why = "не удалось создать FTP-клиент";
       return false;
     }
     prepare(folderUrl());
-    curl_easy_setopt(m_easy.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_curl.easy(), CURLOPT_NOBODY, 1L);
     return finish(perform(), why);
   }
 
@@ -257,7 +241,7 @@ public:
   bool listNames(std::vector<std::string>& names, std::string& why) {
     std::string listing;
     prepare(folderUrl());
-    curl_easy_setopt(m_easy.get(), CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(m_curl.easy(), CURLOPT_DIRLISTONLY, 1L);
     m_listing = &listing;
     const CURLcode result = perform();
     m_listing = nullptr;
@@ -282,12 +266,12 @@ public:
       return false;
     }
     // After the folder is entered, so a reconnection deletes in the same folder.
-    const CommandList commands(curl_slist_append(nullptr, ("DELE " + serverName).c_str()));
+    const CurlList commands(curl_slist_append(nullptr, ("DELE " + serverName).c_str()));
     prepare(folderUrl());
-    curl_easy_setopt(m_easy.get(), CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_easy.get(), CURLOPT_POSTQUOTE, commands.get());
+    curl_easy_setopt(m_curl.easy(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_curl.easy(), CURLOPT_POSTQUOTE, commands.get());
     const CURLcode result = perform();
-    curl_easy_setopt(m_easy.get(), CURLOPT_POSTQUOTE, nullptr);
+    curl_easy_setopt(m_curl.easy(), CURLOPT_POSTQUOTE, nullptr);
     return finish(result, why);
   }
 
@@ -307,8 +291,8 @@ public:
     }
 
     prepare(folderUrl() + escaped(name));
-    curl_easy_setopt(m_easy.get(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
+    curl_easy_setopt(m_curl.easy(), CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_curl.easy(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
     m_file = file.get();
     m_readErrno = 0;
     m_stopped = false;
@@ -336,13 +320,6 @@ public:
     return finish(result, why);
   }
 
-  ~FtpSession() {
-    // The easy handle goes first, as libcurl asks; the multi handle then closes the
-    // connection it keeps, saying QUIT.
-    m_easy.reset();
-    m_multi.reset();
-  }
-
   FtpSession(const FtpSession&) = delete;
   FtpSession& operator=(const FtpSession&) = delete;
 
@@ -359,7 +336,7 @@ private:
   }
 
   void configure() {
-    CURL* easy = m_easy.get();
+    CURL* easy = m_curl.easy();
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
@@ -403,7 +380,7 @@ private:
   }
 
   std::string escaped(const std::string& text) const {
-    char* encoded = curl_easy_escape(m_easy.get(), text.c_str(), static_cast<int>(text.size()));
+    char* encoded = curl_easy_escape(m_curl.easy(), text.c_str(), static_cast<int>(text.size()));
     if (!encoded) throw std::bad_alloc();
     std::string result(encoded);
     curl_free(encoded);
@@ -419,7 +396,7 @@ private:
 
   // Every step sets what it needs; what an earlier step set goes back to the default.
   void prepare(const std::string& url) {
-    CURL* easy = m_easy.get();
+    CURL* easy = m_curl.easy();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(easy, CURLOPT_DIRLISTONLY, 0L);
@@ -431,27 +408,11 @@ private:
     m_continuedCode = 0;
   }
 
-  // Driven in tenths of a second rather than by curl_easy_perform, which looks at a silent
-  // socket only once a second: the Stop button stays prompt.
+  // A failure of the driving itself reaches the error text like libcurl's own errors.
   CURLcode perform() {
-    CURLM* multi = m_multi.get();
-    CURL* easy = m_easy.get();
-    CURLMcode state = curl_multi_add_handle(multi, easy);
-    int running = 1;
-    while (running > 0 && state == CURLM_OK) {
-      state = curl_multi_perform(multi, &running);
-      if (running > 0 && state == CURLM_OK)
-        state = curl_multi_poll(multi, nullptr, 0, PollMilliseconds, nullptr);
-    }
-    CURLcode result = CURLE_OK;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
-      if (message->msg == CURLMSG_DONE) result = message->data.result;
-    curl_multi_remove_handle(multi, easy);
-    if (state != CURLM_OK) {
-      std::snprintf(m_errorText, sizeof m_errorText, "%s", curl_multi_strerror(state));
-      return CURLE_FAILED_INIT;
-    }
+    std::string multiError;
+    const CURLcode result = m_curl.perform(multiError);
+    if (!multiError.empty()) std::snprintf(m_errorText, sizeof m_errorText, "%s", multiError.c_str());
     return result;
   }
 
@@ -536,17 +497,10 @@ private:
     m_services.ui.progress(sent);
   }
 
-  struct MultiCleanup {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-  };
-  struct EasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-  };
-
   const FtpUploadServices& m_services;
   const ConnectionPlan& m_plan;
-  std::unique_ptr<CURLM, MultiCleanup> m_multi;
-  std::unique_ptr<CURL, EasyCleanup> m_easy;
+  // Closing it at the end of the run says QUIT on the connection it keeps.
+  CurlDriver m_curl;
   std::string m_proxyUrl;
   char m_errorText[CURL_ERROR_SIZE] = {};
   std::string m_failedReply;

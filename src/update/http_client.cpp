@@ -1,5 +1,7 @@
 #include "update/http_client.h"
 
+#include "update/curl_driver.h"
+
 #include "core/text.h"
 
 #include "update/path_text.h"
@@ -13,7 +15,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -31,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 // The longest wait for socket activity; the progress callback, and so the stop flag, runs
 // after each.
-constexpr int PollMilliseconds = 100;
 
 const std::string StoppedText = "Соединение прервано пользователем";
 const std::string ClientStatusPrefix = "Сообщение клиента Indy/HTTP: ";
@@ -179,18 +179,8 @@ std::string receivedText(std::int64_t received, std::int64_t expected) {
   return text;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-struct HeaderListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
-
-HeaderList requestHeaders(bool noCache) {
-  HeaderList list(curl_slist_append(nullptr, "Accept: text/html, */*"));
+CurlList requestHeaders(bool noCache) {
+  CurlList list(curl_slist_append(nullptr, "Accept: text/html, */*"));
   if (noCache) {
     list.reset(curl_slist_append(list.release(), "Cache-Control: no-cache"));
     list.reset(curl_slist_append(list.release(), "Pragma: no-cache"));
@@ -236,41 +226,15 @@ void applySettings(CURL* easy, const HttpSettings& settings, curl_slist* headers
 
 struct HttpClient::Session {
   Session() {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi.reset(curl_multi_init());
-    easy.reset(curl_easy_init());
-    if (!multi || !easy) throw std::bad_alloc();
+    if (!driver.ready()) throw std::bad_alloc();
   }
-
-  // curl_easy_perform waits up to a second on a silent socket before the progress callback
-  // runs; driving the handle here in tenths of a second keeps the Stop button prompt.
   CURLcode perform() {
-    CURLMcode state = curl_multi_add_handle(multi.get(), easy.get());
-    int running = 1;
-    while (running > 0 && state == CURLM_OK) {
-      state = curl_multi_perform(multi.get(), &running);
-      if (running > 0 && state == CURLM_OK)
-        state = curl_multi_poll(multi.get(), nullptr, 0, PollMilliseconds, nullptr);
-    }
-    CURLcode result = CURLE_OK;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued))
-      if (message->msg == CURLMSG_DONE) result = message->data.result;
-    curl_multi_remove_handle(multi.get(), easy.get());
-    if (state != CURLM_OK) throw HttpError(HttpError::Kind::Other, 0, curl_multi_strerror(state));
+    std::string multiError;
+    const CURLcode result = driver.perform(multiError);
+    if (!multiError.empty()) throw HttpError(HttpError::Kind::Other, 0, multiError);
     return result;
   }
-
-  struct MultiCleanup {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-  };
-  struct EasyCleanup {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-  };
-  // The easy handle goes first, as libcurl asks.
-  std::unique_ptr<CURLM, MultiCleanup> multi;
-  std::unique_ptr<CURL, EasyCleanup> easy;
+  CurlDriver driver;
 };
 
 // One GET: the callbacks of libcurl, the file being written and the progress shown.
@@ -493,10 +457,10 @@ std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path
                     "Не удалось создать файл '" + path + "': " + std::strerror(code));
   }
   Transfer transfer(*this, url, std::move(file), path);
-  CURL* easy = m_session->easy.get();
+  CURL* easy = m_session->driver.easy();
   // Options go back to their defaults; cookies and open connections stay.
   curl_easy_reset(easy);
-  const HeaderList headers = requestHeaders(m_settings.noCache);
+  const CurlList headers = requestHeaders(m_settings.noCache);
   applySettings(easy, m_settings, headers.get());
   transfer.attach(easy);
   return transfer.finish(easy, m_session->perform());
