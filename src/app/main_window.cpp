@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/archive_page.h"
+#include "app/autostart_pages.h"
 #include "app/distribution_pages.h"
 #include "app/enabling_rules.h"
 #include "app/server_control.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_shutdown = new ShutdownPage(*this, m_engine);
   m_archive = new ArchivePage(*this, m_engine, *m_runner);
   m_rollback = new RollbackPage(*this, m_engine);
+  m_autostart = new AutostartPages(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);
@@ -122,7 +124,10 @@ void MainWindow::buildFrame() {
     connect(owner, &QWidget::customContextMenuRequested, this,
             [this, owner](const QPoint& at) { m_gomenu->popup(owner->mapToGlobal(at)); });
 
-  connect(m_pages, &QTabWidget::currentChanged, this, [this] { pcChange(); });
+  connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+    pcChange();
+    emit pageShown(index);
+  });
   connect(m_gobox, &QComboBox::activated, this, [this](int index) { showPageFromNavigator(index); });
   m_notice = new NotificationPopup(this);
   connect(m_notice, &NotificationPopup::clicked, this, [this] {
@@ -331,8 +336,11 @@ void MainWindow::showPageFromNavigator(int index) {
 }
 
 void MainWindow::jumpToPage(int index) {
-  const QSignalBlocker quiet(m_pages);
-  m_pages->setCurrentIndex(index);
+  {
+    const QSignalBlocker quiet(m_pages);
+    m_pages->setCurrentIndex(index);
+  }
+  emit pageShown(index);
 }
 
 void MainWindow::pcChange() {

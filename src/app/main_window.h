@@ -30,6 +30,7 @@ class SchedulePage;
 class ShutdownPage;
 class ArchivePage;
 class RollbackPage;
+class AutostartPages;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -75,6 +76,7 @@ public:
   ShutdownPage& shutdown() const { return *m_shutdown; }
   ArchivePage& archive() const { return *m_archive; }
   RollbackPage& rollback() const { return *m_rollback; }
+  AutostartPages& autostart() const { return *m_autostart; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -82,6 +84,8 @@ public:
 signals:
   // The window closed for good: the settings are saved and the program may end.
   void exited();
+  // A page came to the front, by its tab, the page list or a cross-link.
+  void pageShown(int index);
 
 protected:
   void closeEvent(QCloseEvent* event) override;
@@ -132,6 +136,7 @@ private:
   ShutdownPage* m_shutdown = nullptr;
   ArchivePage* m_archive = nullptr;
   RollbackPage* m_rollback = nullptr;
+  AutostartPages* m_autostart = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

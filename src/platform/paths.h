@@ -10,8 +10,12 @@ inline constexpr char PathDelimiter = '/';
 std::string withTrailingDelimiter(std::string path);
 std::string withoutTrailingDelimiter(std::string path);
 
-// Folder of the running program file, with a trailing delimiter.
+// The running program file, and its folder with a trailing delimiter.
+std::string programFile();
 std::string programDir();
+// Where the desktop looks for programs to start at logon ($XDG_CONFIG_HOME/autostart/), with
+// a trailing delimiter. Not created here.
+std::string autostartDir();
 // The shared folder where settings live by default ($XDG_CONFIG_HOME/vexbase/), with a
 // trailing delimiter. Not created here.
 std::string winDir();

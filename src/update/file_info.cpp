@@ -1,5 +1,10 @@
 #include "update/file_info.h"
 
+#include "platform/paths.h"
+#include "translit/cp1251.h"
+
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -30,5 +35,34 @@ bool isFolder(const std::string& path) {
 }
 
 std::string lastErrorText() { return std::strerror(errno); }
+
+namespace {
+
+std::filesystem::path realPath(const std::string& folder) {
+  const std::string path = platform::withoutTrailingDelimiter(folder);
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  return ec ? std::filesystem::path(path).lexically_normal() : real;
+}
+
+bool sameInode(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+} // namespace
+
+// Copying a folder onto itself must be refused, whatever the two texts look like: links and
+// ".." are resolved first. The program treats names that differ only in letter case as one
+// folder, but on Linux that holds only where the file system says so (a case-insensitive
+// mount), so such names count as one folder only when they lead to the same inode.
+bool sameFolder(const std::string& first, const std::string& second) {
+  const std::filesystem::path a = realPath(first);
+  const std::filesystem::path b = realPath(second);
+  if (a == b) return true;
+  return lowerCp1251Letters(a.string()) == lowerCp1251Letters(b.string()) && sameInode(a, b);
+}
 
 } // namespace vex

@@ -20,6 +20,10 @@ std::int64_t FileSize64(const std::string& path);
 bool entryExists(const std::string& path);
 bool isFolder(const std::string& path);
 
+// Whether two folder paths name one folder: links and ".." resolved, and names that differ
+// only in letter case when the file system says they are one (the same inode).
+bool sameFolder(const std::string& first, const std::string& second);
+
 // The system's text for the last error of the calling thread.
 std::string lastErrorText();
 

@@ -2,9 +2,8 @@
 
 #include "platform/paths.h"
 #include "translit/cp1251.h"
+#include "update/download_queue.h"
 #include "update/file_info.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,39 +17,8 @@ bool blank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
-fs::path realPath(const std::string& folder) {
-  const std::string path = platform::withoutTrailingDelimiter(folder);
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(path, ec);
-  return ec ? fs::path(path).lexically_normal() : real;
-}
-
-bool sameInode(const fs::path& a, const fs::path& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-// Copying a folder onto itself must be refused, whatever the two texts look like: links and
-// ".." are resolved first. The program treats names that differ only in letter case as one
-// folder, but on Linux that holds only where the file system says so (a case-insensitive
-// mount), so such names count as one folder only when they lead to the same inode.
-bool sameFolder(const std::string& first, const std::string& second) {
-  const fs::path a = realPath(first);
-  const fs::path b = realPath(second);
-  if (a == b) return true;
-  return lowerCp1251Letters(a.string()) == lowerCp1251Letters(b.string()) && sameInode(a, b);
-}
-
 // What Windows' FileExists answers: any entry but a folder.
 bool fileExists(const std::string& path) { return entryExists(path) && !isFolder(path); }
-
-bool listedIgnoringCase(const std::vector<std::string>& list, const std::string& name) {
-  const std::string lower = lowerCp1251Letters(name);
-  return std::any_of(list.begin(), list.end(),
-                     [&](const std::string& item) { return lowerCp1251Letters(item) == lower; });
-}
 
 } // namespace
 
@@ -58,7 +26,7 @@ bool NetExtAllowed(const Settings& settings, std::string_view name) {
   if (!settings.checked("advnet")) return true;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) return false;
-  return listedIgnoringCase(settings.items("netext"), std::string(name.substr(dot)));
+  return listed(settings.items("netext"), std::string(name.substr(dot)));
 }
 
 NetUpdate::NetUpdate(LanUpdateServices services, Settings settings, LanUpdateHooks hooks)
@@ -163,7 +131,7 @@ void NetUpdate::copyFile(const std::string& name, const std::string& server, con
   log.WriteLog("Найден: " + name + ".", kind::NoError, 0);
   const std::string source = server + name;
   const std::string target = local + name;
-  if (fileExists(target) && !listedIgnoringCase(m_settings.items("always"), name)) {
+  if (fileExists(target) && !listed(m_settings.items("always"), name)) {
     log.WriteLog("Файл уже установлен: " + name + ".", kind::Event, 0);
     ++m_counts.skipped;
     return;

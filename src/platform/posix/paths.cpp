@@ -78,20 +78,30 @@ std::string withoutTrailingDelimiter(std::string path) {
   return path;
 }
 
-std::string programDir() {
+std::string programFile() {
   std::vector<char> buffer(256);
   for (;;) {
     ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length < 0)
       return {};
     // readlink truncates silently; a full buffer may mean the path was cut.
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      std::string path(buffer.data(), static_cast<std::size_t>(length));
-      std::size_t slash = path.rfind(PathDelimiter);
-      return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    }
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return std::string(buffer.data(), static_cast<std::size_t>(length));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string programDir() {
+  const std::string path = programFile();
+  const std::size_t slash = path.rfind(PathDelimiter);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string autostartDir() {
+  std::string config = absoluteEnv("XDG_CONFIG_HOME");
+  if (config.empty())
+    config = withTrailingDelimiter(homeDir()) + ".config";
+  return withTrailingDelimiter(config) + "autostart/";
 }
 
 std::string winDir() {
