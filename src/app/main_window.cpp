@@ -12,6 +12,7 @@
 #include "app/operation_runner.h"
 #include "app/page_builder.h"
 #include "app/page_table.h"
+#include "app/paths_page.h"
 #include "app/rollback_page.h"
 #include "app/schedule_page.h"
 #include "app/settings_binder.h"
@@ -82,6 +83,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_archive = new ArchivePage(*this, m_engine, *m_runner);
   m_rollback = new RollbackPage(*this, m_engine);
   m_autostart = new AutostartPages(*this, m_engine);
+  m_paths = new PathsPage(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);

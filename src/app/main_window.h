@@ -31,6 +31,7 @@ class ShutdownPage;
 class ArchivePage;
 class RollbackPage;
 class AutostartPages;
+class PathsPage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -77,6 +78,7 @@ public:
   ArchivePage& archive() const { return *m_archive; }
   RollbackPage& rollback() const { return *m_rollback; }
   AutostartPages& autostart() const { return *m_autostart; }
+  PathsPage& paths() const { return *m_paths; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -137,6 +139,7 @@ private:
   ArchivePage* m_archive = nullptr;
   RollbackPage* m_rollback = nullptr;
   AutostartPages* m_autostart = nullptr;
+  PathsPage* m_paths = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "antivirus/installation_search.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace vex {
+
+class Engine;
+class MainWindow;
+
+// The folders of the anti-virus: the search of a drive for installations (on a thread of its
+// own, stoppable), adopting a find, and choosing the bases and program folders.
+class PathsPage : public QObject {
+  Q_OBJECT
+
+public:
+  static constexpr int Page = 2;
+  static constexpr int ProgramPage = 20;
+
+  PathsPage(MainWindow& window, Engine& engine);
+  ~PathsPage() override;
+
+  void startSearch();  // findweb
+  void stopSearch();   // sstop
+  void adoptSelected(); // a click on a line of sresults
+  void chooseBasesFolder();   // Button2
+  void chooseProgramFolder(); // avscanbrowse
+
+  // How folders are chosen (tests put their own).
+  void setFolderChooser(std::function<std::string(const std::string& title, const std::string& start)> chooser) {
+    m_chooseFolder = std::move(chooser);
+  }
+
+signals:
+  void searchFinished();
+
+private:
+  void setSearchState(bool finished);
+  void addSearchResult(const std::string& line);
+
+  MainWindow& m_window;
+  Engine& m_engine;
+  std::function<std::string(const std::string&, const std::string&)> m_chooseFolder;
+  std::thread m_search;
+  std::atomic<bool> m_stop{false};
+};
+
+} // namespace vex
