@@ -18,6 +18,7 @@
 #include "app/settings_binder.h"
 #include "app/shutdown_page.h"
 #include "app/time_sync_frame.h"
+#include "app/tool_buttons.h"
 #include "app/tray_agent.h"
 #include "app/update_frame.h"
 #include "core/build_info.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_rollback = new RollbackPage(*this, m_engine);
   m_autostart = new AutostartPages(*this, m_engine);
   m_paths = new PathsPage(*this, m_engine);
+  m_tools = new ToolButtons(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);

@@ -32,6 +32,7 @@ class ArchivePage;
 class RollbackPage;
 class AutostartPages;
 class PathsPage;
+class ToolButtons;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -140,6 +141,7 @@ private:
   RollbackPage* m_rollback = nullptr;
   AutostartPages* m_autostart = nullptr;
   PathsPage* m_paths = nullptr;
+  ToolButtons* m_tools = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace vex {
+
+// The standard anti-virus test file of the European Institute for Computer Antivirus
+// Research: harmless, yet every anti-virus reports it.
+inline constexpr const char* SignatureTestFileName = "not_a_virus_eicar.com";
+
+// Writes the 68 characters of the test file, replacing an earlier one; false when the file
+// could not be written (a resident monitor may block it).
+bool writeSignatureTestFile(const std::string& path);
+
+// The command line that has the scanner of the anti-virus folder check the test file; both
+// paths are quoted, so folders with blanks in their names stay one argument each.
+std::string scannerCommandFor(const std::string& antivirusFolder, bool consoleScanner, const std::string& file);
+
+} // namespace vex

@@ -1,0 +1,61 @@
+#include "app/tool_buttons.h"
+
+#include "support/scratch_dir.h"
+#include "window_harness.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace vex;
+using test::Harness;
+
+class ToolButtonsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void monitorTestWritesTheFile();
+  void aReadOnlyProgramFolderRefusesTheTest();
+  void nastyButtonRemovesTheNastyBases();
+};
+
+void ToolButtonsTest::monitorTestWritesTheFile() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  auto* button = h.window->findChild<QPushButton*>("Button15");
+  button->click();
+  const QString path = QString::fromStdString(h.folders.programDir) + "not_a_virus_eicar.com";
+  QCOMPARE(QFileInfo(path).size(), 68);
+  QCOMPARE(h.messages, QStringList{"Образец тестовой сигнатуры создан: " + path +
+                                   "\r\nЕсли включен антивирусный монитор, должна последовать реакция антивируса."});
+  QVERIFY(button->isEnabled());
+}
+
+void ToolButtonsTest::aReadOnlyProgramFolderRefusesTheTest() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  test::WithoutPermissionOverride asUser;
+  chmod(h.folders.programDir.c_str(), 0555);
+  h.window->findChild<QPushButton*>("Button15")->click();
+  chmod(h.folders.programDir.c_str(), 0755);
+  QCOMPARE(h.messages, QStringList{"Проверка невозможна: запуск с носителя только для чтения."});
+  QVERIFY(!QFile::exists(QString::fromStdString(h.folders.programDir) + "not_a_virus_eicar.com"));
+}
+
+void ToolButtonsTest::nastyButtonRemovesTheNastyBases() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  const QString bases = dir.path() + "/bases/";
+  QDir().mkpath(bases);
+  QFile nasty(bases + "drwnasty.vdb");
+  QVERIFY(nasty.open(QIODevice::WriteOnly));
+  nasty.close();
+  h.engine->settings.setText("locbase", bases.toStdString());
+  h.engine->settings.setChecked("nasty", true);
+  h.window->findChild<QPushButton*>("deln")->click();
+  QVERIFY(!QFile::exists(bases + "drwnasty.vdb"));
+}
+
+QTEST_MAIN(ToolButtonsTest)
+#include "tool_buttons_test.moc"
