@@ -85,7 +85,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_rollback = new RollbackPage(*this, m_engine);
   m_autostart = new AutostartPages(*this, m_engine);
   m_paths = new PathsPage(*this, m_engine);
-  m_tools = new ToolButtons(*this, m_engine);
+  m_tools = new ToolButtons(*this, m_engine, *m_runner);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);
@@ -290,6 +290,7 @@ void MainWindow::connectEngine() {
   m_tray->insertBeforeExit(m_shutdown->timerItem());
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(backupItem);
+  m_tray->insertBeforeExit(m_tools->countItem());
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(m_shutdown->switchOffMenu()->menuAction());
   m_engine.qtPort.setDialogParent(this);

@@ -80,6 +80,7 @@ public:
   RollbackPage& rollback() const { return *m_rollback; }
   AutostartPages& autostart() const { return *m_autostart; }
   PathsPage& paths() const { return *m_paths; }
+  ToolButtons& tools() const { return *m_tools; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);

@@ -4,15 +4,29 @@
 #include "app/button_busy.h"
 #include "app/engine.h"
 #include "app/main_window.h"
+#include "app/operation_runner.h"
 #include "app/page_builder.h"
 #include "distribution/post_update.h"
 #include "maintenance/extended_bases.h"
+#include "update/internet_update.h"
+
+#include <QAction>
 
 #include <QPushButton>
 
+#include <memory>
+
 namespace vex {
 
-ToolButtons::ToolButtons(MainWindow& window, Engine& engine) : QObject(&window), m_window(window), m_engine(engine) {
+ToolButtons::ToolButtons(MainWindow& window, Engine& engine, OperationRunner& runner)
+    : QObject(&window), m_window(window), m_engine(engine), m_runner(runner),
+      m_countItem(new QAction("Подсчет вирусных записей", this)) {
+  m_countItem->setObjectName("N21");
+  connect(m_countItem, &QAction::triggered, this, [this] {
+    if (auto* count = m_window.findChild<QPushButton*>("getrec")) count->click();
+  });
+  connect(PageBuilder::addButton(m_window.pages(), BasesPage, "getrec", "Определить сейчас"), &QPushButton::clicked,
+          this, &ToolButtons::countRecords);
   const auto button = [this](int page, const char* name, const char* caption, void (ToolButtons::*handler)()) {
     connect(PageBuilder::addButton(m_window.pages(), page, name, caption), &QPushButton::clicked, this,
             [this, handler, name] {
@@ -24,6 +38,39 @@ ToolButtons::ToolButtons(MainWindow& window, Engine& engine) : QObject(&window),
   button(ExtendedBasesPage, "delr", "Удалить Risky-базы", &ToolButtons::removeRisky);
   button(AntivirusTestPage, "Button15", "Сигнатурный тест", &ToolButtons::testMonitor);
   button(AntivirusTestPage, "Button32", "Сигнатурный тест", &ToolButtons::testScanner);
+}
+
+RecordCountServices ToolButtons::recordCountServices() const {
+  return {m_engine.ui, m_engine.log, m_engine.dialogs, m_engine.translit, m_engine.folderRoutines,
+          m_engine.folders().programDir};
+}
+
+void ToolButtons::addTo(UpdateHooks& hooks) const {
+  const Settings settings = m_engine.settings.snapshot();
+  hooks.countVirusRecords = [services = recordCountServices(), settings] { return CountVirusRecords(services, settings); };
+  hooks.showLastUpdateInfo = [&log = m_engine.log, settings] { ShowLastUpdateInfo(log, settings); };
+}
+
+void ToolButtons::countRecords() {
+  if (m_engine.state.updateInProgress) return;
+  m_engine.state.updateInProgress = true;
+  auto* button = m_window.findChild<QPushButton*>("getrec");
+  button->setEnabled(false);
+  auto count = std::make_shared<std::int64_t>(-1);
+  m_runner.start(
+      [services = recordCountServices(), settings = m_engine.settings.snapshot(), count] {
+        *count = CountVirusRecords(services, settings);
+        return *count != -1;
+      },
+      [this, button, count](bool) {
+        if (*count == -1)
+          m_engine.dialogs.InfoBox("Не возможно определить кол-во записей в базах.", 255);
+        else
+          m_engine.dialogs.InfoBox("Кол-во записей в вирусных базах: " + std::to_string(*count), 0);
+        button->setEnabled(true);
+        m_engine.state.updateInProgress = false;
+        emit recordsCounted(*count);
+      });
 }
 
 void ToolButtons::removeNasty() {

@@ -1,27 +1,45 @@
 #pragma once
 
+#include "maintenance/record_counting.h"
+
 #include <QObject>
+
+class QAction;
 
 namespace vex {
 
 class Engine;
 class MainWindow;
+class OperationRunner;
+struct UpdateHooks;
 
-// The small tools of the bases and of the anti-virus: removing the optional nasty and risky
-// bases, and the signature test for the resident monitor and for the scanner.
+// The small tools of the bases and of the anti-virus: counting the virus records, removing the
+// optional nasty and risky bases, and the signature test for the resident monitor and for
+// the scanner.
 class ToolButtons : public QObject {
   Q_OBJECT
 
 public:
+  static constexpr int BasesPage = 1;
   static constexpr int ExtendedBasesPage = 8;
   static constexpr int AntivirusTestPage = 31;
 
-  ToolButtons(MainWindow& window, Engine& engine);
+  ToolButtons(MainWindow& window, Engine& engine, OperationRunner& runner);
 
+  RecordCountServices recordCountServices() const;
+  // The record counting and last-update steps of the update runs.
+  void addTo(UpdateHooks& hooks) const;
+  // The tray item of the same name.
+  QAction* countItem() const { return m_countItem; }
+
+  void countRecords();     // getrec: on the operation thread, the count in a box
   void removeNasty();      // deln
   void removeRisky();      // delr
   void testMonitor();      // Button15
   void testScanner();      // Button32
+
+signals:
+  void recordsCounted(std::int64_t count);
 
 private:
   // Writes the test file; its path, or empty after telling the user why not.
@@ -29,6 +47,8 @@ private:
 
   MainWindow& m_window;
   Engine& m_engine;
+  OperationRunner& m_runner;
+  QAction* m_countItem;
 };
 
 } // namespace vex

@@ -10,6 +10,7 @@
 #include "app/page_table.h"
 #include "app/rollback_page.h"
 #include "app/time_sync_frame.h"
+#include "app/tool_buttons.h"
 #include "app/tray_agent.h"
 #include "distribution/ftp_upload.h"
 #include "distribution/post_update.h"
@@ -53,6 +54,7 @@ UpdateHooks UpdateFrame::windowHooks() {
   };
   hooks.disconnectDialUp = [this, settings = m_engine.settings.snapshot()] { DisconnectDialUp(m_engine.log, settings); };
   m_window.rollback().addTo(hooks);
+  m_window.tools().addTo(hooks);
   hooks.ftpUpload = [this, settings = m_engine.settings.snapshot()](const std::vector<std::string>& received) {
     return FtpUpload({m_engine.ui, m_engine.log, m_engine.state}, settings, platform::tempDir() + "vexbase_tmp/",
                      received);

@@ -3,7 +3,9 @@
 #include "support/scratch_dir.h"
 #include "window_harness.h"
 
+#include <QAction>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -18,6 +20,7 @@ private slots:
   void monitorTestWritesTheFile();
   void aReadOnlyProgramFolderRefusesTheTest();
   void nastyButtonRemovesTheNastyBases();
+  void countButtonAndTrayItemShowTheCount();
 };
 
 void ToolButtonsTest::monitorTestWritesTheFile() {
@@ -55,6 +58,30 @@ void ToolButtonsTest::nastyButtonRemovesTheNastyBases() {
   h.engine->settings.setChecked("nasty", true);
   h.window->findChild<QPushButton*>("deln")->click();
   QVERIFY(!QFile::exists(bases + "drwnasty.vdb"));
+}
+
+void ToolButtonsTest::countButtonAndTrayItemShowTheCount() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  const QString av = dir.path() + "/drweb/";
+  QDir().mkpath(av);
+  QSignalSpy counted(&h.window->tools(), &ToolButtons::recordsCounted);
+  h.engine->settings.setText("avpath", av.toStdString());
+  h.engine->settings.setChecked("zapinet", true);
+  h.window->findChild<QPushButton*>("getrec")->click();
+  QVERIFY(counted.wait(10000));
+  QCOMPARE(h.messages, QStringList{"Не возможно определить кол-во записей в базах."});
+
+  QFile scanner(av + "drwebwcl.exe");
+  QVERIFY(scanner.open(QIODevice::WriteOnly));
+  scanner.write("#!/bin/sh\nfor arg; do case \"$arg\" in /RP+*) echo 'Total virus records: 4242' > \"${arg#/RP+}\";; esac; done\n");
+  scanner.close();
+  scanner.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  h.messages.clear();
+  h.window->findChild<QAction*>("N21")->trigger();
+  QVERIFY(counted.wait(10000));
+  QCOMPARE(h.messages, QStringList{"Кол-во записей в вирусных базах: 4242"});
+  QVERIFY(h.window->findChild<QPushButton*>("getrec")->isEnabled());
 }
 
 QTEST_MAIN(ToolButtonsTest)
