@@ -270,6 +270,8 @@ void MainWindow::connectEngine() {
   connect(networkItem, &QAction::triggered, this, [this] {
     if (auto* network = findChild<QPushButton*>("network"); network && network->isEnabled()) network->click();
   });
+  m_tray->insertBeforeExit(m_tools->scannerMenu()->menuAction());
+  m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(networkItem);
   auto* backupItem = new QAction("Создать резервные копии", this);
   backupItem->setObjectName("N20");

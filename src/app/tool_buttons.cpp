@@ -10,7 +10,10 @@
 #include "maintenance/extended_bases.h"
 #include "update/internet_update.h"
 
+#include "platform/drives.h"
+
 #include <QAction>
+#include <QMenu>
 
 #include <QPushButton>
 
@@ -20,7 +23,14 @@ namespace vex {
 
 ToolButtons::ToolButtons(MainWindow& window, Engine& engine, OperationRunner& runner)
     : QObject(&window), m_window(window), m_engine(engine), m_runner(runner),
-      m_countItem(new QAction("Подсчет вирусных записей", this)) {
+      m_countItem(new QAction("Подсчет вирусных записей", this)), m_scannerMenu(new QMenu("Запустить антивирус")) {
+  m_scannerMenu->setParent(&window, Qt::Popup);
+  m_scannerMenu->menuAction()->setObjectName("N16");
+  for (const ScanItem& scan : ScanItems) {
+    QAction* action = m_scannerMenu->addAction(scan.caption);
+    action->setObjectName(scan.name);
+    connect(action, &QAction::triggered, this, [this, &scan] { startScan(scan); });
+  }
   m_countItem->setObjectName("N21");
   connect(m_countItem, &QAction::triggered, this, [this] {
     if (auto* count = m_window.findChild<QPushButton*>("getrec")) count->click();
@@ -71,6 +81,26 @@ void ToolButtons::countRecords() {
         m_engine.state.updateInProgress = false;
         emit recordsCounted(*count);
       });
+}
+
+void ToolButtons::startScan(const ScanItem& item) {
+  const Settings& s = m_engine.settings;
+  ScanContext context;
+  context.antivirusFolder = s.text("avpath");
+  context.consoleScanner = s.checked("consscan");
+  context.scannerFindsDrives = s.checked("altdisk");
+  context.localDrives = s.items("where");
+  context.removableDrives = platform::drivesOfKind(platform::DriveKind::Removable);
+  context.opticalDrives = platform::drivesOfKind(platform::DriveKind::Optical);
+  // The programs of the operating system, and the file system that holds them.
+  context.systemFolder = "/usr/";
+  context.systemDrive = "/";
+  if (const auto command = scanCommand(item, context))
+    StartProgram(m_engine.log, *command, ShowNormal);
+  else if (item.targets == ScanTargets::Removable)
+    m_engine.dialogs.InfoBox("Съемные диски не найдены. Запуск отменен.", 254);
+  else
+    m_engine.dialogs.InfoBox("Компакт диски не найдены. Запуск отменен.", 254);
 }
 
 void ToolButtons::removeNasty() {

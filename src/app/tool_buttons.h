@@ -1,10 +1,12 @@
 #pragma once
 
+#include "antivirus/scanner_launcher.h"
 #include "maintenance/record_counting.h"
 
 #include <QObject>
 
 class QAction;
+class QMenu;
 
 namespace vex {
 
@@ -31,6 +33,9 @@ public:
   void addTo(UpdateHooks& hooks) const;
   // The tray item of the same name.
   QAction* countItem() const { return m_countItem; }
+  // The tray's "Запустить антивирус" menu: the scanner with the switches of typical checks.
+  QMenu* scannerMenu() const { return m_scannerMenu; }
+  void startScan(const ScanItem& item);
 
   void countRecords();     // getrec: on the operation thread, the count in a box
   void removeNasty();      // deln
@@ -49,6 +54,7 @@ private:
   Engine& m_engine;
   OperationRunner& m_runner;
   QAction* m_countItem;
+  QMenu* m_scannerMenu;
 };
 
 } // namespace vex

@@ -1,9 +1,12 @@
 #include "app/tool_buttons.h"
 
+#include "app/tray_agent.h"
+#include "platform/drives.h"
 #include "support/scratch_dir.h"
 #include "window_harness.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -21,6 +24,7 @@ private slots:
   void aReadOnlyProgramFolderRefusesTheTest();
   void nastyButtonRemovesTheNastyBases();
   void countButtonAndTrayItemShowTheCount();
+  void trayMenuInItsOrder();
 };
 
 void ToolButtonsTest::monitorTestWritesTheFile() {
@@ -82,6 +86,23 @@ void ToolButtonsTest::countButtonAndTrayItemShowTheCount() {
   QVERIFY(counted.wait(10000));
   QCOMPARE(h.messages, QStringList{"Кол-во записей в вирусных базах: 4242"});
   QVERIFY(h.window->findChild<QPushButton*>("getrec")->isEnabled());
+}
+
+void ToolButtonsTest::trayMenuInItsOrder() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  QStringList names;
+  for (QAction* action : h.window->tray().menu()->actions())
+    names << (action->isSeparator() ? QString("-") : action->objectName());
+  QCOMPARE(names, (QStringList{"N8", "-", "N16", "-", "N11", "N12", "N13", "-", "N39", "-", "N20", "N21", "-", "N41",
+                               "-", "N10"}));
+  QCOMPARE(h.window->tools().scannerMenu()->actions().size(), 13);
+
+  // Without removable media the removable item refuses.
+  if (platform::drivesOfKind(platform::DriveKind::Removable).empty()) {
+    h.window->tools().scannerMenu()->findChild<QAction*>("N34")->trigger();
+    QCOMPARE(h.messages, QStringList{"Съемные диски не найдены. Запуск отменен."});
+  }
 }
 
 QTEST_MAIN(ToolButtonsTest)

@@ -26,19 +26,31 @@ bool isRemovable(const std::string& device) {
 
 } // namespace
 
-std::vector<std::string> fixedDrives(const std::string& mountTable) {
+std::vector<MountedDrive> mountedDrives(const std::string& mountTable) {
   static const std::set<std::string> optical = {"iso9660", "udf"};
-  std::vector<std::string> drives;
+  std::vector<MountedDrive> drives;
   std::ifstream table(mountTable);
   for (std::string line; std::getline(table, line);) {
     std::istringstream fields(line);
     std::string device, mountPoint, type;
     if (!(fields >> device >> mountPoint >> type)) continue;
-    if (!device.starts_with("/dev/") || optical.contains(type)) continue;
-    if (isRemovable(device.substr(5))) continue;
-    drives.push_back(mountPoint);
+    if (!device.starts_with("/dev/")) continue;
+    const std::string name = device.substr(5);
+    const DriveKind kind = optical.contains(type) || name.starts_with("sr") ? DriveKind::Optical
+                           : isRemovable(name)                            ? DriveKind::Removable
+                                                                          : DriveKind::Fixed;
+    drives.push_back({mountPoint, kind});
   }
   return drives;
 }
+
+std::vector<std::string> drivesOfKind(DriveKind kind, const std::string& mountTable) {
+  std::vector<std::string> points;
+  for (const MountedDrive& drive : mountedDrives(mountTable))
+    if (drive.kind == kind) points.push_back(drive.mountPoint);
+  return points;
+}
+
+std::vector<std::string> fixedDrives(const std::string& mountTable) { return drivesOfKind(DriveKind::Fixed, mountTable); }
 
 } // namespace vex::platform
