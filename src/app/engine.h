@@ -6,6 +6,7 @@
 #include "log/event_log.h"
 #include "platform/power.h"
 #include "platform/registry_store.h"
+#include "platform/speech.h"
 #include "platform/system_clock.h"
 #include "settings/settings.h"
 #include "settings/settings_folder.h"
@@ -58,6 +59,8 @@ public:
   platform::SystemClock* clock = &platform::systemClock();
   // Switching the computer off; tests put one in its place that only records.
   platform::PowerSwitch* power = &platform::powerSwitch();
+  // Speaking aloud; tests put one in its place that only records.
+  platform::SpeechEngine* speech = &platform::speechEngine();
 
 private:
   Folders m_folders;

@@ -17,6 +17,7 @@
 #include "app/schedule_page.h"
 #include "app/settings_binder.h"
 #include "app/shutdown_page.h"
+#include "app/speech_page.h"
 #include "app/time_sync_frame.h"
 #include "app/tool_buttons.h"
 #include "app/tray_agent.h"
@@ -86,6 +87,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_autostart = new AutostartPages(*this, m_engine);
   m_paths = new PathsPage(*this, m_engine);
   m_tools = new ToolButtons(*this, m_engine, *m_runner);
+  m_speech = new SpeechPage(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);
@@ -288,6 +290,12 @@ void MainWindow::connectEngine() {
   timeItem->setObjectName("N13");
   connect(timeItem, &QAction::triggered, this, [this] { m_timeSync->synctsClick(); });
   m_tray->insertBeforeExit(timeItem);
+  auto* tellTimeItem = new QAction("Сообщить время", this);
+  tellTimeItem->setObjectName("N22");
+  connect(tellTimeItem, &QAction::triggered, this, [this] {
+    if (auto* check = findChild<QPushButton*>("Button13")) check->click();
+  });
+  m_tray->insertBeforeExit(tellTimeItem);
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(m_shutdown->timerItem());
   m_tray->insertSeparatorBeforeExit();

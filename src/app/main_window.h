@@ -33,6 +33,7 @@ class RollbackPage;
 class AutostartPages;
 class PathsPage;
 class ToolButtons;
+class SpeechPage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -81,6 +82,7 @@ public:
   AutostartPages& autostart() const { return *m_autostart; }
   PathsPage& paths() const { return *m_paths; }
   ToolButtons& tools() const { return *m_tools; }
+  SpeechPage& speech() const { return *m_speech; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -143,6 +145,7 @@ private:
   AutostartPages* m_autostart = nullptr;
   PathsPage* m_paths = nullptr;
   ToolButtons* m_tools = nullptr;
+  SpeechPage* m_speech = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -3,6 +3,7 @@
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/page_builder.h"
+#include "app/speech_page.h"
 #include "app/tray_agent.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ void ShutdownPage::tickAt(const TimeOfDay& now) {
   const Settings& s = m_engine.settings;
   if (!m_timer.tick(now, s.checked("timerauto"), s.time("offtime"))) return;
   m_engine.log.WriteLog("Запланировано выключение компьютера.", kind::Event, 2);
+  m_window.speech().speakMessage("Запланировано выключение компьютера. Выключаемся. До свидания.");
   QTimer::singleShot(PowerOffDelayMs, this, [this] { switchOff(m_engine.settings.itemIndex("offmode")); });
 }
 

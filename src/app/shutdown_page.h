@@ -33,6 +33,8 @@ public:
 
   // The tray items: setting the timer, and the submenu that switches off at once.
   QAction* timerItem() const { return m_timerItem; }
+  // The 600 ms clock the talking clock shares.
+  QTimer* clockTimer() const { return m_clock; }
   QMenu* switchOffMenu() const { return m_switchOffMenu; }
 
 signals:

@@ -6,6 +6,7 @@
 #include "app/schedule_page.h"
 #include "app/server_control.h"
 #include "app/shutdown_page.h"
+#include "app/speech_page.h"
 #include "app/translit_ui.h"
 #include "app/time_sync_frame.h"
 #include "app/update_frame.h"
@@ -62,6 +63,7 @@ void MainWindow::startUp() {
   LoadLateSettings(ini, m_engine.settings, context);
   buildPageNavigator();
   writeInformationLines();
+  m_speech->startUp();
   runUnattended();
   m_serverControl->startUp(m_distributionPages->catalogDir());
   m_schedule->startUp();

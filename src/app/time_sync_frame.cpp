@@ -3,6 +3,7 @@
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/operation_runner.h"
+#include "app/speech_page.h"
 #include "platform/paths.h"
 #include "timesync/time_server_list.h"
 #include "update/internet_update.h"
@@ -56,7 +57,10 @@ void TimeSyncFrame::synctsClick() {
                    };
                    if (succeeded) {
                      panels("Время успешно синхронизировано", "Готово.");
-                     m_engine.dialogs.InfoBox("Время успешно синхронизировано.", 0);
+                     if (m_window.speech().messagesOn())
+                       m_window.speech().announceTime();
+                     else
+                       m_engine.dialogs.InfoBox("Время успешно синхронизировано.", 0);
                    } else {
                      panels("Ошибка синхронизации времени", "Ошибка");
                      m_engine.dialogs.InfoBox(AccessError, 255);

@@ -9,6 +9,7 @@
 #include "app/operation_runner.h"
 #include "app/page_table.h"
 #include "app/rollback_page.h"
+#include "app/speech_page.h"
 #include "app/time_sync_frame.h"
 #include "app/tool_buttons.h"
 #include "app/tray_agent.h"
@@ -71,6 +72,9 @@ UpdateHooks UpdateFrame::windowHooks() {
   };
   const auto onWindow = [this](std::function<void()> work) {
     QMetaObject::invokeMethod(&m_window, std::move(work), Qt::QueuedConnection);
+  };
+  hooks.speak = [this, onWindow](const std::string& text) {
+    onWindow([this, text] { m_window.speech().speakMessage(text); });
   };
   hooks.runStarted = [this, onWindow] { onWindow([this] { m_window.showRunActive(true); }); };
   hooks.runEnded = [this, onWindow] { onWindow([this] { m_window.showRunActive(false); }); };

@@ -38,6 +38,11 @@ void InternetUpdate::notice(const std::string& text) {
   if (m_settings.checked("coolw")) m_services.ui.notify(m_services.translit.Translit(text));
 }
 
+// Voice messages go with the pop-up notices.
+void InternetUpdate::speak(const std::string& text) {
+  if (m_settings.checked("coolw") && m_hooks.speak) m_hooks.speak(text);
+}
+
 bool InternetUpdate::checkPreconditions() {
   EventLog& log = m_services.log;
   const std::string bases = m_settings.text("locbase");
@@ -72,7 +77,7 @@ bool InternetUpdate::earlyEnd() {
   status(0, "Действие не выполнено: ошибка");
   status(1, "Ошибка при интернет обновлении.");
   notice("Ошибка при интернет обновлении.");
-  if (m_hooks.speak) m_hooks.speak("Внимание! Ошибка.");
+  speak("Внимание! Ошибка.");
   if (m_hooks.disconnectDialUp) m_hooks.disconnectDialUp();
   return false;
 }
@@ -229,15 +234,21 @@ void InternetUpdate::summary(const DownloadQueue& queue) {
       log.WriteLog("В процессе обновления новых файлов не получено.", kind::NoError, 2);
       status(1, "При обновлении новых файлов не получено.");
       notice("При обновлении новых файлов не получено.");
+      speak("Новых файлов не получено.");
     } else {
       log.WriteLog("Все " + std::to_string(installed) + " новых файлов были успешно установлены.", kind::NoError, 2);
       std::string result;
-      if (!m_settings.checked("newbases"))
+      const std::string received = "Получено " + std::to_string(installed) + " файлов";
+      if (!m_settings.checked("newbases")) {
         result = "Все " + std::to_string(installed) + " файлов успешно установлены.";
-      else if (newRecords > 0)
+        speak(received + ".");
+      } else if (newRecords > 0) {
         result = std::to_string(installed) + " новых файлов (" + std::to_string(newRecords) + " новых записей)";
-      else
+        speak(received + ", в базах " + std::to_string(newRecords) + " новых записей.");
+      } else {
         result = std::to_string(installed) + " новых файлов (новых записей нет)";
+        speak(received + ", в базах новых записей нет.");
+      }
       status(1, result);
       notice(result);
     }
@@ -249,6 +260,7 @@ void InternetUpdate::summary(const DownloadQueue& queue) {
     const std::string result = "Результат " + std::to_string(installed) + " из " + std::to_string(m_counts.received) + ".";
     status(1, result);
     notice(result);
+    speak("Внимание! Получены не все файлы.");
     m_result = false;
   }
   if (installed > 0) {
@@ -277,7 +289,7 @@ bool InternetUpdate::endRun() {
   status(0, m_result ? "Успешно завершено." : "Завершено с ошибками.");
   if (!m_result) {
     notice("Завершено с ошибками.");
-    if (m_hooks.speak) m_hooks.speak("Внимание! Ошибка.");
+    speak("Внимание! Ошибка.");
   }
   if (m_hooks.runEnded) m_hooks.runEnded();
   if (m_hooks.disconnectDialUp) m_hooks.disconnectDialUp();

@@ -101,6 +101,7 @@ private:
   bool endRun();
   void status(int panel, const std::string& text);
   void notice(const std::string& text);
+  void speak(const std::string& text);
   EntryFolders entryFolders() const;
   QueueRules queueRules() const;
   std::string downloadFolder() const { return m_services.tempDir + "vexbase_tmp/"; }

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ namespace vex::test {
 
 // One window over its own folders, with every dialog answered by the test.
 struct Harness {
+  // beforeStart: what a test puts in place of real services before the window starts up.
   explicit Harness(const QTemporaryDir& dir, const std::vector<std::string>& args = {},
-                   const QString& ini = {}) {
+                   const QString& ini = {}, const std::function<void(Engine&)>& beforeStart = {}) {
     const std::string root = dir.path().toStdString();
     folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
     QDir().mkpath(QString::fromStdString(folders.programDir));
@@ -33,6 +35,7 @@ struct Harness {
     }
     engine = std::make_unique<Engine>(false, folders);
     engine->qtPort.setDialogHook([this](QDialog* dialog) { answer(dialog); });
+    if (beforeStart) beforeStart(*engine);
     window = std::make_unique<MainWindow>(*engine, parseCommandLine(args));
     window->startUp();
   }

@@ -181,5 +181,25 @@ TEST_F(InternetUpdateTest, AdditionalFilesJoinTheQueueUnlessTheirNameIsQueued) {
   EXPECT_EQ(counts.installed, 3);
 }
 
+// Voice messages come with the pop-up notices.
+TEST_F(InternetUpdateTest, TheSummaryIsSpokenWithTheNotices) {
+  publish("drw50001.vdb", "base");
+  writeList({"+drw50001.vdb, " + hex(crcOf("base"))});
+  const auto mirror = startMirror();
+  std::vector<std::string> spoken;
+  hooks.speak = [&spoken](const std::string& text) { spoken.push_back(text); };
+  settings.setChecked("coolw", false);
+  ASSERT_TRUE(runUpdate(mirror));
+  EXPECT_TRUE(spoken.empty());
+
+  std::filesystem::remove(bases + "drw50001.vdb");
+  settings.setChecked("coolw", true);
+  ASSERT_TRUE(runUpdate(mirror));
+  EXPECT_EQ(spoken, std::vector<std::string>{"Получено 1 файлов, в базах новых записей нет."});
+  spoken.clear();
+  ASSERT_TRUE(runUpdate(mirror));
+  EXPECT_EQ(spoken, std::vector<std::string>{"Новых файлов не получено."});
+}
+
 } // namespace
 } // namespace vex

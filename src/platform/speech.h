@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vex::platform {
+
+// Text to speech through espeak-ng. Tests put a recording engine in its place: a test
+// machine must never speak aloud.
+class SpeechEngine {
+public:
+  virtual ~SpeechEngine();
+  // The names of the installed voices, in the engine's order.
+  virtual std::vector<std::string> voices();
+  // Opens the sound output with the voice at that place of the list; false when it fails.
+  virtual bool select(std::size_t index);
+  // Hands the text over to be spoken and returns at once; false without a selected voice or
+  // when the engine refuses the text.
+  virtual bool speak(const std::string& text);
+
+private:
+  bool m_ready = false;
+  bool m_initialised = false;
+};
+
+SpeechEngine& speechEngine();
+
+} // namespace vex::platform
