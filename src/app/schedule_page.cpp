@@ -4,9 +4,9 @@
 #include "app/main_window.h"
 #include "app/page_builder.h"
 #include "app/update_frame.h"
+#include "settings/date_time_text.h"
 
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 
 namespace vex {
@@ -15,10 +15,7 @@ SchedulePage::SchedulePage(MainWindow& window, Engine& engine)
     : QObject(&window), m_window(window), m_engine(engine), m_scheduler(engine.log), m_timer(new QTimer(this)) {
   m_timer->setObjectName("shedtimer");
   m_timer->setInterval(1000);
-  connect(m_timer, &QTimer::timeout, this, [this] {
-    const QTime now = QTime::currentTime();
-    tickAt({now.hour(), now.minute(), now.second()});
-  });
+  connect(m_timer, &QTimer::timeout, this, [this] { tickAt(localTimeOfDayNow()); });
   const auto button = [this](const char* name, const char* caption, void (SchedulePage::*handler)()) {
     connect(PageBuilder::addButton(m_window.pages(), Page, name, caption), &QPushButton::clicked, this,
             [this, handler] { (this->*handler)(); });
@@ -57,8 +54,7 @@ void SchedulePage::createList() {
 void SchedulePage::addTime() {
   const std::string typed = m_engine.dialogs.AskInput("Добавление времени", "Время (00:00):", "");
   std::vector<std::string> list = m_engine.settings.items("shedlist");
-  const QTime now = QTime::currentTime();
-  switch (addScheduleTime(list, typed, {now.hour(), now.minute(), now.second()})) {
+  switch (addScheduleTime(list, typed, localTimeOfDayNow())) {
   case ScheduleAddition::Added: m_engine.settings.setItems("shedlist", std::move(list)); break;
   case ScheduleAddition::AlreadyListed: m_engine.dialogs.InfoBox("Время уже есть в списке.", 254); break;
   case ScheduleAddition::TooClose:

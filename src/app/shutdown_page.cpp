@@ -3,13 +3,13 @@
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/page_builder.h"
+#include "settings/date_time_text.h"
 #include "app/speech_page.h"
 #include "app/tray_agent.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 
 namespace vex {
@@ -17,11 +17,6 @@ namespace vex {
 namespace {
 
 constexpr int ClockTickMs = 600;
-
-TimeOfDay timeNow() {
-  const QTime now = QTime::currentTime();
-  return {now.hour(), now.minute(), now.second()};
-}
 
 const char* modeName(platform::PowerOffMode mode) {
   switch (mode) {
@@ -38,7 +33,7 @@ ShutdownPage::ShutdownPage(MainWindow& window, Engine& engine)
       m_timerItem(new QAction("Установить таймер на выключение", this)), m_switchOffMenu(new QMenu("Выключить ПК")) {
   m_clock->setObjectName("clocktimer");
   m_clock->setInterval(ClockTickMs);
-  connect(m_clock, &QTimer::timeout, this, [this] { tickAt(timeNow()); });
+  connect(m_clock, &QTimer::timeout, this, [this] { tickAt(localTimeOfDayNow()); });
   connect(PageBuilder::addButton(window.pages(), Page, "Button47", "Установить"), &QPushButton::clicked, this,
           &ShutdownPage::setFromList);
 
@@ -85,13 +80,13 @@ void ShutdownPage::setFromList() {
   const int selected = s.itemIndex("after");
   const auto& items = s.items("after");
   if (selected < 0 || selected >= static_cast<int>(items.size())) return;
-  s.setTime("offtime", minutesFromNow(timeNow(), minutesOr(items[static_cast<std::size_t>(selected)], 10)));
+  s.setTime("offtime", minutesFromNow(localTimeOfDayNow(), minutesOr(items[static_cast<std::size_t>(selected)], 10)));
 }
 
 // The new time takes effect at once; a clock timer that was not running is started and the
 // window goes to the tray, where the program waits for the time.
 void ShutdownPage::askForTimer() {
-  const TimeOfDay now = timeNow();
+  const TimeOfDay now = localTimeOfDayNow();
   const std::string answer = m_engine.ui.input("Время до выключения, мин.", "Укажите:", "30");
   m_engine.settings.setTime("offtime", minutesFromNow(now, minutesOr(answer, 30)));
   if (m_clock->isActive()) return;

@@ -4,6 +4,7 @@
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/page_builder.h"
+#include "settings/date_time_text.h"
 #include "app/shutdown_page.h"
 #include "translit/cp1251.h"
 
@@ -11,7 +12,6 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTime>
 #include <QTimer>
 
 namespace vex {
@@ -19,11 +19,6 @@ namespace vex {
 namespace {
 
 constexpr const char* NotReady = "Голосовой модуль не инициализирован: перезапустите программу.";
-
-TimeOfDay timeNow() {
-  const QTime now = QTime::currentTime();
-  return {now.hour(), now.minute(), now.second()};
-}
 
 } // namespace
 
@@ -54,7 +49,7 @@ void SpeechPage::startUp() {
   s.setItemIndex("vmods", chosen);
   m_ready = m_engine.speech->select(static_cast<std::size_t>(chosen));
   if (s.checked("saytime")) m_window.shutdown().clockTimer()->start();
-  connect(m_window.shutdown().clockTimer(), &QTimer::timeout, this, [this] { tickAt(timeNow()); });
+  connect(m_window.shutdown().clockTimer(), &QTimer::timeout, this, [this] { tickAt(localTimeOfDayNow()); });
 }
 
 bool SpeechPage::messagesOn() const { return m_ready && m_engine.settings.checked("voicemsg"); }
@@ -64,7 +59,7 @@ void SpeechPage::speakMessage(const std::string& text) {
 }
 
 void SpeechPage::announceTime() {
-  m_engine.speech->speak(announcementOf(timeNow(), m_engine.settings.text("pre"), m_engine.settings.text("post")));
+  m_engine.speech->speak(announcementOf(localTimeOfDayNow(), m_engine.settings.text("pre"), m_engine.settings.text("post")));
 }
 
 void SpeechPage::tickAt(const TimeOfDay& now) {

@@ -110,12 +110,26 @@ std::optional<DateTimeParts> decodeDateTime(double value) {
                        seconds % 60, static_cast<int>(msecs % 1000), weekday};
 }
 
-double localDateTimeNow() {
+namespace {
+
+std::tm localNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
+  return local;
+}
+
+} // namespace
+
+double localDateTimeNow() {
+  const std::tm local = localNow();
   return encodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                         local.tm_sec);
+}
+
+TimeOfDay localTimeOfDayNow() {
+  const std::tm local = localNow();
+  return {local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 std::string formatDateTime(double value) {

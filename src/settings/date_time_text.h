@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/control.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ std::optional<DateTimeParts> decodeDateTime(double value);
 
 // The computer's local time now, as a day count.
 double localDateTimeNow();
+// The computer's local time of day now.
+TimeOfDay localTimeOfDayNow();
 
 // "dd.mm.yyyy hh:mm:ss", the Russian short date and long time; the time is left out at
 // exactly midnight. Empty for a value outside the years 1..9999.
