@@ -3,6 +3,7 @@
 #include "app/archive_page.h"
 #include "app/autostart_pages.h"
 #include "app/distribution_pages.h"
+#include "app/greeting_page.h"
 #include "app/enabling_rules.h"
 #include "app/server_control.h"
 #include "app/internet_pages.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_paths = new PathsPage(*this, m_engine);
   m_tools = new ToolButtons(*this, m_engine, *m_runner);
   m_speech = new SpeechPage(*this, m_engine);
+  m_greeting = new GreetingPage(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
   m_serverControl = new ServerControl(*this, m_engine);

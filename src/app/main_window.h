@@ -34,6 +34,7 @@ class AutostartPages;
 class PathsPage;
 class ToolButtons;
 class SpeechPage;
+class GreetingPage;
 class InternetPages;
 class DistributionPages;
 class ServerControl;
@@ -83,6 +84,7 @@ public:
   PathsPage& paths() const { return *m_paths; }
   ToolButtons& tools() const { return *m_tools; }
   SpeechPage& speech() const { return *m_speech; }
+  GreetingPage& greeting() const { return *m_greeting; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -146,6 +148,7 @@ private:
   PathsPage* m_paths = nullptr;
   ToolButtons* m_tools = nullptr;
   SpeechPage* m_speech = nullptr;
+  GreetingPage* m_greeting = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/distribution_pages.h"
 #include "app/engine.h"
+#include "app/greeting_page.h"
 #include "app/main_window.h"
 #include "app/page_builder.h"
 #include "app/update_frame.h"
@@ -68,6 +69,8 @@ bool ServerControl::busy() const { return m_engine.state.updateInProgress; }
 
 // From a server thread: the window's one-shot timer starts the update a second later,
 // through the frame, with no sender.
+std::optional<std::string> ServerControl::randomAnecdote() const { return m_window.greeting().anecdote(); }
+
 void ServerControl::remoteUpdate() {
   QMetaObject::invokeMethod(this, [this] {
     QTimer::singleShot(RemoteUpdateDelayMs, this, [this] { m_window.updateFrame().internetClick(RunSender::None); });

@@ -33,6 +33,7 @@ public:
   bool busy() const override;
   void remoteUpdate() override;
   void log(const std::string& text, LogKind kind, LogLevel level) override;
+  std::optional<std::string> randomAnecdote() const override;
 
   // The detailed log of the server follows its box at once.
   void followDetailedLog(bool on) { m_server.setDetailedLog(on); }

@@ -3,6 +3,7 @@
 
 #include "app/page_table.h"
 #include "app/distribution_pages.h"
+#include "app/greeting_page.h"
 #include "app/schedule_page.h"
 #include "app/server_control.h"
 #include "app/shutdown_page.h"
@@ -63,6 +64,7 @@ void MainWindow::startUp() {
   LoadLateSettings(ini, m_engine.settings, context);
   buildPageNavigator();
   writeInformationLines();
+  m_greeting->startUp();
   m_speech->startUp();
   runUnattended();
   m_serverControl->startUp(m_distributionPages->catalogDir());

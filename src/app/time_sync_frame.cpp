@@ -1,6 +1,7 @@
 #include "app/time_sync_frame.h"
 
 #include "app/engine.h"
+#include "app/greeting_page.h"
 #include "app/main_window.h"
 #include "app/operation_runner.h"
 #include "app/speech_page.h"
@@ -46,6 +47,7 @@ void TimeSyncFrame::synctsClick() {
   m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit("Синхронизация времени")));
   m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit("Ожидание")));
   m_window.clearLog();
+  m_window.greeting().writeGreeting(m_engine.settings);
   setButton("gettime", false, "Ждите");
   m_engine.log.WriteLog("Синхронизация системного времени", kind::NoError, 2);
   const Settings settings = m_engine.settings.snapshot();

@@ -4,6 +4,7 @@
 
 #include "app/archive_page.h"
 #include "app/distribution_pages.h"
+#include "app/greeting_page.h"
 #include "app/engine.h"
 #include "app/main_window.h"
 #include "app/operation_runner.h"
@@ -73,6 +74,7 @@ UpdateHooks UpdateFrame::windowHooks() {
   const auto onWindow = [this](std::function<void()> work) {
     QMetaObject::invokeMethod(&m_window, std::move(work), Qt::QueuedConnection);
   };
+  hooks.writeGreeting = [this, settings = m_engine.settings.snapshot()] { m_window.greeting().writeGreeting(settings); };
   hooks.speak = [this, onWindow](const std::string& text) {
     onWindow([this, text] { m_window.speech().speakMessage(text); });
   };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "log/event_log.h"
+#include "settings/settings.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vex {
+
+struct CalendarDate {
+  int year, month, day;
+};
+
+// The day of a floating holiday in a year: the n-th weekday w (ISO, 1 Monday to 7 Sunday, 0
+// also Sunday) of the month, counted from the start for n >= 1 and from the end for n <= 0.
+CalendarDate FloatingDay(int year, int month, int w, int n);
+
+// Whether a key of a calendar file names this day: "DD.MM", or a floating "WDM" rule.
+bool calendarKeyMatches(std::string_view key, const CalendarDate& today);
+
+// One anecdote of the file, at random, or the text that says the file is outdated.
+// pick(count) gives a number from 0 to count - 1.
+std::string RandomAnecdote(const std::string& path, const std::function<int(int count)>& pick);
+
+// The greeting that opens an update or a time synchronisation: the hour's greeting, the date
+// in words, today's holidays and dates from the calendar files of the program folder whose
+// options are ticked, a seasonal wish and an anecdote. `hour` and `minute` are the time now.
+void WriteGreeting(EventLog& log, const Settings& settings, const std::string& programDir, const CalendarDate& today,
+                   int hour, int minute, const std::function<int(int)>& pick);
+
+} // namespace vex
