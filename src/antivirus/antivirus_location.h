@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/registry_store.h"
+
 #include <string>
 
 namespace vex {
@@ -10,7 +12,9 @@ namespace vex {
 // with the drive search of the paths page.
 std::string FindAntivirusFolder();
 
-// The version of the installed anti-virus as the update list names it ("433").
-std::string DetectAntivirusVersion();
+// The version of the installed anti-virus as the update list names it ("433"): the last of
+// the version keys the anti-virus keeps in the registry, without its dots, three characters;
+// "433" when there is none.
+std::string DetectAntivirusVersion(const platform::RegistryStore& registry);
 
 } // namespace vex

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vex::platform {
 
@@ -23,6 +24,8 @@ public:
   // Nothing when the value is missing or is not a number in range.
   std::optional<std::uint32_t> readNumber(Hive hive, std::string_view key,
                                           std::string_view name) const;
+  // The names of the keys directly below a key, each once, in the order they were written.
+  std::vector<std::string> subkeys(Hive hive, std::string_view key) const;
   // False when the folder or the file cannot be written.
   bool writeString(Hive hive, std::string_view key, std::string_view name,
                    std::string_view value);

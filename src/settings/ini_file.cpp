@@ -85,6 +85,12 @@ IniFile::Section* IniFile::findSection(std::string_view name) {
 
 bool IniFile::hasSection(std::string_view section) const { return findSection(section); }
 
+std::vector<std::string> IniFile::sections() const {
+  std::vector<std::string> names;
+  for (const Section& section : m_sections) names.push_back(section.name);
+  return names;
+}
+
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
   const Section* found = findSection(section);
   if (!found) return std::nullopt;

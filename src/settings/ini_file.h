@@ -17,6 +17,8 @@ public:
   static IniFile load(const std::string& path);
 
   bool hasSection(std::string_view section) const;
+  // The section names in file order.
+  std::vector<std::string> sections() const;
   std::optional<std::string> read(std::string_view section, std::string_view key) const;
   // Keys of the section in file order, each name once.
   std::vector<std::string> keys(std::string_view section) const;

@@ -21,7 +21,7 @@ LoadContext startupLoadContext(std::string settingsDir, std::string programDir,
   context.systemProxy = systemProxy;
   context.systemUserAgent = [&registry] { return systemUserAgent(registry); };
   context.findAntivirusFolder = FindAntivirusFolder;
-  context.detectAntivirusVersion = DetectAntivirusVersion;
+  context.detectAntivirusVersion = [&registry] { return DetectAntivirusVersion(registry); };
   return context;
 }
 

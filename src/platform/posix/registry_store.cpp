@@ -2,7 +2,9 @@
 
 #include "platform/paths.h"
 #include "settings/ini_file.h"
+#include "translit/cp1251.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <sys/stat.h>
@@ -41,6 +43,20 @@ std::string RegistryStore::fileOf(Hive hive) const {
 std::optional<std::string> RegistryStore::readString(Hive hive, std::string_view key,
                                                      std::string_view name) const {
   return IniFile::load(fileOf(hive)).read(sectionOf(key), name);
+}
+
+std::vector<std::string> RegistryStore::subkeys(Hive hive, std::string_view key) const {
+  const std::string parent = lowerCp1251Letters(sectionOf(key)) + "\\";
+  std::vector<std::string> names;
+  for (const std::string& section : IniFile::load(fileOf(hive)).sections()) {
+    const std::string_view path = sectionOf(section);
+    if (path.size() <= parent.size() || lowerCp1251Letters(path.substr(0, parent.size())) != parent) continue;
+    // A key further down makes the key above it exist too.
+    const std::string_view rest = path.substr(parent.size());
+    const std::string name(rest.substr(0, rest.find('\\')));
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
 }
 
 std::optional<std::uint32_t> RegistryStore::readNumber(Hive hive, std::string_view key,
