@@ -38,6 +38,12 @@ TimeOfDay minutesAhead(int minutes) {
   return {t.hour(), t.minute(), 0};
 }
 
+// The time set lies that many minutes after a moment between the two readings, which a
+// minute's turn may split.
+bool setMinutesAhead(const TimeOfDay& set, const TimeOfDay& before, const TimeOfDay& after) {
+  return (set.hour == before.hour && set.minute == before.minute) || (set.hour == after.hour && set.minute == after.minute);
+}
+
 } // namespace
 
 class ShutdownPageTest : public QObject {
@@ -131,11 +137,9 @@ void ShutdownPageTest::setButtonTakesTheMinutesOfTheList() {
   QCOMPARE(items.size(), std::size_t{144});
   QCOMPARE(items.back(), std::string("720"));
   s.setItemIndex("after", 143);
-  const TimeOfDay expected = minutesAhead(720);
+  const TimeOfDay before = minutesAhead(720);
   h.window->findChild<QPushButton*>("Button47")->click();
-  const TimeOfDay set = s.time("offtime");
-  QCOMPARE(set.hour, expected.hour);
-  QCOMPARE(set.minute, expected.minute);
+  QVERIFY(setMinutesAhead(s.time("offtime"), before, minutesAhead(720)));
 }
 
 void ShutdownPageTest::trayTimerAsksForMinutesAndWaitsInTheTray() {
@@ -143,13 +147,11 @@ void ShutdownPageTest::trayTimerAsksForMinutesAndWaitsInTheTray() {
   Harness h(dir);
   h.window->show();
   h.typed = "abc";
-  const TimeOfDay expected = minutesAhead(30);
+  const TimeOfDay before = minutesAhead(30);
   auto* item = h.window->shutdown().timerItem();
   QCOMPARE(item->text(), QString("Установить таймер на выключение"));
   item->trigger();
-  const TimeOfDay set = h.engine->settings.time("offtime");
-  QCOMPARE(set.hour, expected.hour);
-  QCOMPARE(set.minute, expected.minute);
+  QVERIFY(setMinutesAhead(h.engine->settings.time("offtime"), before, minutesAhead(30)));
   QVERIFY(h.engine->settings.checked("timerauto"));
   QVERIFY(h.window->findChild<QTimer*>("clocktimer")->isActive());
   QVERIFY(h.engine->state.hiddenInTray);
