@@ -303,6 +303,10 @@ void MainWindow::connectEngine() {
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(backupItem);
   m_tray->insertBeforeExit(m_tools->countItem());
+  auto* homePageItem = new QAction("Проверить обновление программы", this);
+  homePageItem->setObjectName("N17");
+  connect(homePageItem, &QAction::triggered, this, [this] { m_homePageOpener(build::HomePage); });
+  m_tray->insertBeforeExit(homePageItem);
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(m_shutdown->switchOffMenu()->menuAction());
   m_engine.qtPort.setDialogParent(this);

@@ -63,6 +63,8 @@ public:
   DistributionPages& distributionPages() const { return *m_distributionPages; }
   ServerControl& serverControl() const { return *m_serverControl; }
   void setReportViewer(std::function<void(const std::string&)> viewer) { m_reportViewer = std::move(viewer); }
+  // How the program's home page is opened (tests put their own).
+  void setHomePageOpener(std::function<void(const std::string&)> opener) { m_homePageOpener = std::move(opener); }
   TrayAgent& tray() const { return *m_tray; }
   // The end of an unattended run: the program exits, unless errors are to be shown
   // (`err`) and the run failed; then the window comes up and asks the question, and Cancel
@@ -156,6 +158,7 @@ private:
   std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
     platform::openTextFile(path);
   };
+  std::function<void(const std::string&)> m_homePageOpener = [](const std::string& url) { platform::openUrl(url); };
 };
 
 } // namespace vex
