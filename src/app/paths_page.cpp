@@ -46,6 +46,7 @@ PathsPage::PathsPage(MainWindow& window, Engine& engine) : QObject(&window), m_w
   button(Page, "findweb", "Определить", &PathsPage::startSearch);
   button(Page, "sstop", "Стоп", &PathsPage::stopSearch)->setEnabled(false);
   button(ProgramPage, "avscanbrowse", "Найти..", &PathsPage::chooseProgramFolder);
+  button(LanPage, "Button1", "..", &PathsPage::chooseServerFolder);
   if (auto* results = window.findChild<QListWidget*>("sresults")) {
     connect(results, &QListWidget::itemClicked, this, &PathsPage::adoptSelected);
     connect(results, &QListWidget::itemDoubleClicked, this, &PathsPage::adoptSelected);
@@ -140,6 +141,11 @@ void PathsPage::chooseBasesFolder() {
 void PathsPage::chooseProgramFolder() {
   const std::string chosen = m_chooseFolder("Укажите нужный путь", m_engine.settings.text("avpath"));
   if (!chosen.empty()) m_engine.settings.setText("avpath", platform::withTrailingDelimiter(chosen));
+}
+
+void PathsPage::chooseServerFolder() {
+  const std::string chosen = m_chooseFolder("Укажите нужный путь:", m_engine.settings.text("netbase"));
+  if (!chosen.empty()) m_engine.settings.setText("netbase", platform::withTrailingDelimiter(chosen));
 }
 
 } // namespace vex

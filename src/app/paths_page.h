@@ -14,14 +14,16 @@ namespace vex {
 class Engine;
 class MainWindow;
 
-// The folders of the anti-virus: the search of a drive for installations (on a thread of its
-// own, stoppable), adopting a find, and choosing the bases and program folders.
+// The folders the program works with: the search of a drive for anti-virus installations (on
+// a thread of its own, stoppable), adopting a find, and choosing the bases, program and LAN
+// server folders.
 class PathsPage : public QObject {
   Q_OBJECT
 
 public:
   static constexpr int Page = 2;
   static constexpr int ProgramPage = 20;
+  static constexpr int LanPage = 3;
 
   PathsPage(MainWindow& window, Engine& engine);
   ~PathsPage() override;
@@ -31,6 +33,7 @@ public:
   void adoptSelected(); // a click on a line of sresults
   void chooseBasesFolder();   // Button2
   void chooseProgramFolder(); // avscanbrowse
+  void chooseServerFolder();  // Button1, beside netbase
 
   // How folders are chosen (tests put their own).
   void setFolderChooser(std::function<std::string(const std::string& title, const std::string& start)> chooser) {

@@ -102,6 +102,13 @@ void PathsPageTest::basesFolderWithoutBasesAsksFirst() {
   QCOMPARE(h.messages, QStringList{"Скорее всего, каталог баз антивируса указан не верно. Вы уверены?"});
   QCOMPARE(h.engine->settings.text("locbase"), bases + "/");
   QVERIFY2(std::filesystem::is_directory(bases), "the folder is made and proved writable");
+
+  // The LAN server folder takes the choice as it is; a cancelled choice changes nothing.
+  h.window->findChild<QPushButton*>("Button1")->click();
+  QCOMPARE(h.engine->settings.text("netbase"), bases + "/");
+  h.window->paths().setFolderChooser([](const std::string&, const std::string&) { return std::string(); });
+  h.window->findChild<QPushButton*>("Button1")->click();
+  QCOMPARE(h.engine->settings.text("netbase"), bases + "/");
 }
 
 QTEST_MAIN(PathsPageTest)
