@@ -31,14 +31,12 @@ ArchiveServices ArchivePage::services() const {
 }
 
 void ArchivePage::makeArchive() {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   auto* button = m_window.findChild<QPushButton*>("Button7");
   button->setEnabled(false);
-  m_runner.start([this, settings = m_engine.settings.snapshot()] { return MakeBasesArchive(services(), settings); },
+  m_runner.startClaimed([this, settings = m_engine.settings.snapshot()] { return MakeBasesArchive(services(), settings); },
                  [this, button](bool succeeded) {
                    button->setEnabled(true);
-                   m_engine.state.updateInProgress = false;
                    emit finished(succeeded);
                  });
 }

@@ -10,7 +10,6 @@
 #include "update/file_info.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,10 +26,6 @@ constexpr int EventsPage = 28;
 
 DistributionPages::DistributionPages(MainWindow& window, Engine& engine)
     : QObject(&window), m_window(window), m_engine(engine) {
-  m_chooseFolder = [this](const std::string& title, const std::string& start) {
-    return QFileDialog::getExistingDirectory(&m_window, QString::fromStdString(title), QString::fromStdString(start))
-        .toStdString();
-  };
   QTabWidget* pages = window.pages();
   auto* add = PageBuilder::addButton(pages, MultiCopyPage, "madd", "Добавить");
   auto* menu = new QMenu(add);
@@ -75,7 +70,7 @@ bool DistributionPages::createCatalog() {
 }
 
 void DistributionPages::chooseCatalogFolder() {
-  const std::string chosen = m_chooseFolder("Укажите нужный путь", m_engine.settings.text("ldirpath"));
+  const std::string chosen = m_window.chooseFolder("Укажите нужный путь", m_engine.settings.text("ldirpath"));
   if (chosen.empty()) return;
   if (acceptCatalogFolder(chosen, m_engine.settings, m_engine.folderRoutines, m_engine.dialogs))
     m_engine.settings.setText("ldirpath", platform::withTrailingDelimiter(chosen));
@@ -115,7 +110,7 @@ void DistributionPages::applyOffer(const FolderOffer& offer) {
 }
 
 void DistributionPages::addBrowsedFolder() {
-  const std::string chosen = m_chooseFolder("Укажите нужный путь", m_engine.settings.text("locbase"));
+  const std::string chosen = m_window.chooseFolder("Укажите нужный путь", m_engine.settings.text("locbase"));
   if (chosen.empty()) return;
   applyOffer(offerBrowsedFolder(chosen, m_engine.settings.items("mdirs"), m_engine.settings.text("locbase"),
                                 [this](const std::string& folder) { return m_engine.folderRoutines.PrepareFolder(folder); }));

@@ -21,11 +21,6 @@ class DistributionPages : public QObject {
 public:
   DistributionPages(MainWindow& window, Engine& engine);
 
-  // Where a chosen folder comes from ("Обзор..."); tests put their own.
-  void setFolderChooser(std::function<std::string(const std::string& title, const std::string& start)> chooser) {
-    m_chooseFolder = std::move(chooser);
-  }
-
   MultiCopyServices multiCopyServices() const;
   // The catalog folder, resolved once at start-up; the server serves the same folder.
   void setCatalogDir(std::string dir) { m_catalogDir = std::move(dir); }
@@ -47,7 +42,6 @@ private:
 
   MainWindow& m_window;
   Engine& m_engine;
-  std::function<std::string(const std::string&, const std::string&)> m_chooseFolder;
   std::function<std::string(const std::string&)> m_mimeTypeOf;
   std::string m_catalogDir;
 };

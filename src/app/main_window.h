@@ -59,6 +59,10 @@ public:
   void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
   // A file chosen in the dialog (or by the test's chooser); empty when cancelled.
   QString chooseFile(const QString& title, const QString& start, const QString& filter, bool save);
+  // A folder chosen in the system's folder dialog (or by the test's chooser); empty when cancelled.
+  using FolderChooser = std::function<std::string(const std::string& title, const std::string& start)>;
+  void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+  std::string chooseFolder(const std::string& title, const std::string& start);
   InternetPages& internetPages() const { return *m_internetPages; }
   DistributionPages& distributionPages() const { return *m_distributionPages; }
   ServerControl& serverControl() const { return *m_serverControl; }
@@ -155,6 +159,7 @@ private:
   DistributionPages* m_distributionPages = nullptr;
   ServerControl* m_serverControl = nullptr;
   FileChooser m_fileChooser;
+  FolderChooser m_folderChooser;
   std::function<void(const std::string&)> m_reportViewer = [](const std::string& path) {
     platform::openTextFile(path);
   };

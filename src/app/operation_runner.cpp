@@ -33,6 +33,15 @@ void OperationRunner::start(std::function<bool()> work, std::function<void(bool)
   });
 }
 
+bool OperationRunner::tryClaim() { return !m_engine.state.updateInProgress.exchange(true); }
+
+void OperationRunner::startClaimed(std::function<bool()> work, std::function<void(bool)> done) {
+  start(std::move(work), [this, done = std::move(done)](bool succeeded) {
+    done(succeeded);
+    m_engine.state.updateInProgress = false;
+  });
+}
+
 bool OperationRunner::runAndWait(std::function<bool()> work) {
   QEventLoop wait;
   bool result = false;

@@ -23,6 +23,12 @@ QString MainWindow::chooseFile(const QString& title, const QString& start, const
               : QFileDialog::getOpenFileName(this, title, start, filter);
 }
 
+std::string MainWindow::chooseFolder(const std::string& title, const std::string& start) {
+  if (m_folderChooser) return m_folderChooser(title, start);
+  return QFileDialog::getExistingDirectory(this, QString::fromStdString(title), QString::fromStdString(start))
+      .toStdString();
+}
+
 void MainWindow::viewReport() {
   ButtonBusy busy(findChild<QPushButton*>("report"));
   if (!m_engine.log.fileActive()) {

@@ -4,13 +4,11 @@
 #include "app/main_window.h"
 #include "app/page_builder.h"
 #include "platform/paths.h"
+#include "update/download_queue.h"
 #include "update/file_info.h"
 
-#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
-
-#include <strings.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,22 +19,16 @@ namespace {
 
 // A folder that holds one of the anti-virus's scanners, not just a program built on its engine.
 bool holdsScanner(const std::string& folder) {
+  static const std::vector<std::string> scanners = {"drweb32w.exe", "drwebwcl.exe", "drweb386.exe"};
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    for (const char* scanner : {"drweb32w.exe", "drwebwcl.exe", "drweb386.exe"})
-      if (strcasecmp(name.c_str(), scanner) == 0) return true;
-  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (listed(scanners, entry.path().filename().string())) return true;
   return false;
 }
 
 } // namespace
 
 PathsPage::PathsPage(MainWindow& window, Engine& engine) : QObject(&window), m_window(window), m_engine(engine) {
-  m_chooseFolder = [this](const std::string& title, const std::string& start) {
-    return QFileDialog::getExistingDirectory(&m_window, QString::fromStdString(title), QString::fromStdString(start))
-        .toStdString();
-  };
   const auto button = [this](int page, const char* name, const char* caption, void (PathsPage::*handler)()) {
     auto* added = PageBuilder::addButton(m_window.pages(), page, name, caption);
     connect(added, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
@@ -125,7 +117,7 @@ void PathsPage::adoptSelected() {
 }
 
 void PathsPage::chooseBasesFolder() {
-  const std::string chosen = m_chooseFolder("Укажите нужный путь:", m_engine.settings.text("locbase"));
+  const std::string chosen = m_window.chooseFolder("Укажите нужный путь:", m_engine.settings.text("locbase"));
   if (chosen.empty()) return;
   if (!m_engine.folderRoutines.PrepareFolder(chosen)) {
     m_engine.dialogs.InfoBox("Указан неверный каталог. Нет доступа для записи.", 255);
@@ -139,12 +131,12 @@ void PathsPage::chooseBasesFolder() {
 }
 
 void PathsPage::chooseProgramFolder() {
-  const std::string chosen = m_chooseFolder("Укажите нужный путь", m_engine.settings.text("avpath"));
+  const std::string chosen = m_window.chooseFolder("Укажите нужный путь", m_engine.settings.text("avpath"));
   if (!chosen.empty()) m_engine.settings.setText("avpath", platform::withTrailingDelimiter(chosen));
 }
 
 void PathsPage::chooseServerFolder() {
-  const std::string chosen = m_chooseFolder("Укажите нужный путь:", m_engine.settings.text("netbase"));
+  const std::string chosen = m_window.chooseFolder("Укажите нужный путь:", m_engine.settings.text("netbase"));
   if (!chosen.empty()) m_engine.settings.setText("netbase", platform::withTrailingDelimiter(chosen));
 }
 

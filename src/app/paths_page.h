@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -35,11 +34,6 @@ public:
   void chooseProgramFolder(); // avscanbrowse
   void chooseServerFolder();  // Button1, beside netbase
 
-  // How folders are chosen (tests put their own).
-  void setFolderChooser(std::function<std::string(const std::string& title, const std::string& start)> chooser) {
-    m_chooseFolder = std::move(chooser);
-  }
-
 signals:
   void searchFinished();
 
@@ -49,7 +43,6 @@ private:
 
   MainWindow& m_window;
   Engine& m_engine;
-  std::function<std::string(const std::string&, const std::string&)> m_chooseFolder;
   std::thread m_search;
   std::atomic<bool> m_stop{false};
 };

@@ -41,8 +41,7 @@ bool TimeSyncFrame::syncForUpdate(const Settings& settings, bool safe) {
 }
 
 void TimeSyncFrame::synctsClick() {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   setButton("syncts", false);
   m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit("Синхронизация времени")));
   m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit("Ожидание")));
@@ -50,9 +49,7 @@ void TimeSyncFrame::synctsClick() {
   m_window.greeting().writeGreeting(m_engine.settings);
   setButton("gettime", false, "Ждите");
   m_engine.log.WriteLog("Синхронизация системного времени", kind::NoError, 2);
-  const Settings settings = m_engine.settings.snapshot();
-  m_runner.start([this, settings] { return SyncSystemTime(services(), settings, false, settings.checked("safesync")); },
-                 [this](bool succeeded) {
+  m_runner.startClaimed(syncWork(false), [this](bool succeeded) {
                    const auto panels = [this](const char* left, const char* right) {
                      m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit(left)));
                      m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit(right)));
@@ -69,44 +66,40 @@ void TimeSyncFrame::synctsClick() {
                    }
                    setButton("gettime", true, "Время");
                    setButton("syncts", true);
-                   m_engine.state.updateInProgress = false;
                    emit finished(succeeded);
                  });
 }
 
 void TimeSyncFrame::testtsClick() {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   setButton("testts", false);
-  const Settings settings = m_engine.settings.snapshot();
-  m_runner.start([this, settings] { return SyncSystemTime(services(), settings, true, settings.checked("safesync")); },
-                 [this](bool succeeded) {
+  m_runner.startClaimed(syncWork(true), [this](bool succeeded) {
                    if (succeeded)
                      m_engine.dialogs.InfoBox("Сервер времени работает", 0);
                    else
                      m_engine.dialogs.InfoBox(AccessError, 255);
-                   m_engine.state.updateInProgress = false;
                    setButton("testts", true);
                    emit finished(succeeded);
                  });
 }
 
-bool TimeSyncFrame::runUnattended() {
-  const Settings settings = m_engine.settings.snapshot();
-  return m_runner.runAndWait(
-      [this, settings] { return SyncSystemTime(services(), settings, false, settings.checked("safesync")); });
+bool TimeSyncFrame::runUnattended() { return m_runner.runAndWait(syncWork(false)); }
+
+std::function<bool()> TimeSyncFrame::syncWork(bool testOnly) {
+  return [this, testOnly, settings = m_engine.settings.snapshot()] {
+    return SyncSystemTime(services(), settings, testOnly, settings.checked("safesync"));
+  };
 }
 
 void TimeSyncFrame::fetchServerLists() {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   struct Outcome {
     std::vector<std::string> list;
     int added = 0;
   };
   auto outcome = std::make_shared<Outcome>();
   outcome->list = m_engine.settings.items("times");
-  m_runner.start(
+  m_runner.startClaimed(
       [this, outcome, settings = m_engine.settings.snapshot(), site = m_serverListSite] {
         HttpClient http(m_engine.ui, m_engine.log, m_engine.state);
         http.ConfigureHttpClient(httpSettingsOf(settings));
@@ -124,14 +117,12 @@ void TimeSyncFrame::fetchServerLists() {
           m_engine.dialogs.InfoBox("Список получен. Новых записей: " + std::to_string(outcome->added), 0);
         else
           m_engine.dialogs.InfoBox("Немозможно получить список.", 255);
-        m_engine.state.updateInProgress = false;
         emit finished(succeeded);
       });
 }
 
 void TimeSyncFrame::purgeServers() {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   auto* alternative = m_window.findChild<QAbstractButton*>("indyntp");
   const bool alternativeEnabled = alternative && alternative->isEnabled();
   setButton("indyntp", false);
@@ -141,7 +132,7 @@ void TimeSyncFrame::purgeServers() {
   // on a copy of the settings: the chosen server and protocol stay as they are.
   Settings settings = m_engine.settings.snapshot();
   settings.setItemIndex("prot", 0);
-  m_runner.start(
+  m_runner.startClaimed(
       [this, servers, kept, settings]() mutable {
         *kept = answeringTimeServers(
             servers,
@@ -159,7 +150,6 @@ void TimeSyncFrame::purgeServers() {
           m_engine.settings.setItems("times", *kept);
           m_engine.dialogs.InfoBox("Удалено " + std::to_string(removed - kept->size()) + " элементов.", 0);
         }
-        m_engine.state.updateInProgress = false;
         emit finished(succeeded);
       });
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <string>
 
 namespace vex {
@@ -41,6 +42,8 @@ signals:
 
 private:
   TimeSyncServices services();
+  // A synchronisation with the settings as they are now, for the operation thread.
+  std::function<bool()> syncWork(bool testOnly);
   // Enables a button or box of the window; a caption, when given, is shown transliterated.
   void setButton(const char* name, bool enabled, const char* caption = nullptr);
 

@@ -62,12 +62,11 @@ void ToolButtons::addTo(UpdateHooks& hooks) const {
 }
 
 void ToolButtons::countRecords() {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   auto* button = m_window.findChild<QPushButton*>("getrec");
   button->setEnabled(false);
   auto count = std::make_shared<std::int64_t>(-1);
-  m_runner.start(
+  m_runner.startClaimed(
       [services = recordCountServices(), settings = m_engine.settings.snapshot(), count] {
         *count = CountVirusRecords(services, settings);
         return *count != -1;
@@ -78,7 +77,6 @@ void ToolButtons::countRecords() {
         else
           m_engine.dialogs.InfoBox("Кол-во записей в вирусных базах: " + std::to_string(*count), 0);
         button->setEnabled(true);
-        m_engine.state.updateInProgress = false;
         emit recordsCounted(*count);
       });
 }

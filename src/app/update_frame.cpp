@@ -125,8 +125,7 @@ std::function<bool()> UpdateFrame::lanWork() {
 bool UpdateFrame::runLanUpdate() { return m_runner.runAndWait(lanWork()); }
 
 void UpdateFrame::lanupdate(RunSender sender) {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   m_window.clearLog();
   EventLog& log = m_engine.log;
   log.WriteLog("Приступим к сетевому обновлению", kind::NoError, 0);
@@ -165,8 +164,7 @@ void UpdateFrame::finishRun(RunSender sender, bool succeeded, const std::functio
 }
 
 void UpdateFrame::internetClick(RunSender sender) {
-  if (m_engine.state.updateInProgress) return;
-  m_engine.state.updateInProgress = true;
+  if (!m_runner.tryClaim()) return;
   m_window.clearLog();
   EventLog& log = m_engine.log;
   log.WriteLog("Интернет обновление", kind::NoError, 0);

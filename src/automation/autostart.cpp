@@ -1,5 +1,6 @@
 #include "automation/autostart.h"
 
+#include "core/text.h"
 #include "translit/text_file.h"
 #include "update/file_info.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr const char* Switches[] = {"-autohttp", "-auto", "-time", "-tray"};
 constexpr int OtherType = 4;
-constexpr int NoAutostartType = 5;
-
-bool hasControlCharacter(const std::string& text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
-}
 
 // The program path as one argument of a desktop entry's Exec line.
 std::string quotedForExec(const std::string& path) {

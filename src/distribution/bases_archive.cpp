@@ -3,6 +3,7 @@
 #include "distribution/archive_names.h"
 #include "distribution/self_extractor.h"
 #include "platform/paths.h"
+#include "update/file_info.h"
 #include "update/path_text.h"
 
 #include <zip.h>
@@ -21,16 +22,11 @@ namespace {
 // The regular files of the folder that match a mask, by name, the archive itself left out.
 std::vector<std::string> filesToPack(const std::string& folder, const std::vector<std::string>& masks,
                                      const std::string& archiveName) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    const std::string name = entry.path().filename().string();
-    if (name == archiveName) continue;
-    if (std::any_of(masks.begin(), masks.end(), [&](const std::string& mask) { return matchesMask(name, mask); }))
-      names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
+  std::vector<std::string> names = fileNamesIn(folder);
+  std::erase_if(names, [&](const std::string& name) {
+    return name == archiveName ||
+           std::none_of(masks.begin(), masks.end(), [&](const std::string& mask) { return matchesMask(name, mask); });
+  });
   return names;
 }
 

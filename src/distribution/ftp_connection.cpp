@@ -22,13 +22,6 @@ constexpr int HttpProxyMethod = 0;
 constexpr int TransparentMethod = 4;
 constexpr int UserAtSiteMethod = 6;
 
-bool hasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < ' ' || byte == 0x7F;
-  });
-}
-
 bool parsePort(std::string_view text, long& port) {
   if (!isAsciiDigits(text) || text.size() > 5) return false;
   port = std::stol(std::string(text));

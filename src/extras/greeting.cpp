@@ -24,12 +24,6 @@ int isoWeekday(double days) {
   return parts ? (parts->weekday == 0 ? 7 : parts->weekday) : 1;
 }
 
-int daysInMonth(int year, int month) {
-  const int nextYear = month == 12 ? year + 1 : year;
-  const int nextMonth = month == 12 ? 1 : month + 1;
-  return static_cast<int>(dayNumber(nextYear, nextMonth, 1) - dayNumber(year, month, 1));
-}
-
 int mod7(int value) { return ((value % 7) + 7) % 7; }
 
 std::string ddmm(const CalendarDate& date) {

@@ -4,8 +4,6 @@
 #include "platform/paths.h"
 #include "update/file_info.h"
 
-#include <algorithm>
-#include <filesystem>
 
 namespace vex {
 
@@ -27,12 +25,8 @@ void removeNamed(EventLog& log, const FolderRoutines& folders, const std::string
 }
 
 void removeMatching(EventLog& log, const FolderRoutines& folders, const std::string& folder, const char* mask) {
-  std::vector<std::string> paths;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (!entry.is_directory(ec) && matchesMask(entry.path().filename().string(), mask)) paths.push_back(entry.path().string());
-  std::sort(paths.begin(), paths.end());
-  for (const std::string& path : paths) removeLogged(log, folders, path);
+  for (const std::string& name : fileNamesIn(folder))
+    if (matchesMask(name, mask)) removeLogged(log, folders, folder + name);
 }
 
 } // namespace

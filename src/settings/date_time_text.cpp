@@ -46,10 +46,6 @@ constexpr std::int64_t EpochDays = daysFromCivil(1899, 12, 30);
 
 bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-int daysInMonth(int y, int m) {
-  constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeapYear(y) ? 29 : Days[m - 1];
-}
 
 // Splits text at every sep into fields of decimal digits whose lengths lie within the
 // given bounds, one pair per field; nothing when the text has another shape.
@@ -83,6 +79,11 @@ std::optional<std::array<int, 3>> parseDate(std::string_view text) {
 }
 
 } // namespace
+
+int daysInMonth(int year, int month) {
+  constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : Days[month - 1];
+}
 
 double encodeDateTime(int year, int month, int day, int hour, int minute, int second) {
   const auto days = static_cast<double>(daysFromCivil(year, month, day) - EpochDays);

@@ -14,6 +14,9 @@ namespace vex {
 // fraction still counts forwards from midnight (-1.25 is 1899-12-29 06:00).
 double encodeDateTime(int year, int month, int day, int hour, int minute, int second);
 
+// The days of a month (1 to 12) in a year of the Gregorian calendar.
+int daysInMonth(int year, int month);
+
 // The calendar fields of a point in time; weekday 0 is Sunday.
 struct DateTimeParts {
   int year, month, day, hour, minute, second, millisecond, weekday;

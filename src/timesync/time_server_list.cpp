@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "translit/text_file.h"
+#include "update/download_queue.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,12 +15,6 @@ namespace {
 constexpr std::string_view RowStart = "<tr valign=top><td>";
 constexpr std::string_view LinkStart = "<a class=";
 constexpr std::size_t ShortestName = 5;
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 } // namespace
 
@@ -41,8 +36,7 @@ int ParseTimeServerPage(const std::string& path, std::vector<std::string>& list,
   for (const std::string& line : splitLines(*page)) {
     const std::string name = serverNameOfRow(line);
     if (name.size() < ShortestName) continue;
-    if (std::any_of(list.begin(), list.end(), [&](const std::string& known) { return equalIgnoringCase(known, name); }))
-      continue;
+    if (listed(list, name)) continue;
     list.push_back(name);
     ++added;
   }

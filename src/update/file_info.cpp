@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +54,15 @@ bool sameInode(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 } // namespace
+
+std::vector<std::string> fileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Copying a folder onto itself must be refused, whatever the two texts look like: links and
 // ".." are resolved first. The program treats names that differ only in letter case as one

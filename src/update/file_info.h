@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace vex {
 
@@ -23,6 +24,10 @@ bool isFolder(const std::string& path);
 // Whether two folder paths name one folder: links and ".." resolved, and names that differ
 // only in letter case when the file system says they are one (the same inode).
 bool sameFolder(const std::string& first, const std::string& second);
+
+// The names of the regular files in a folder (no sub-folders), sorted; empty when it cannot
+// be read.
+std::vector<std::string> fileNamesIn(const std::string& folder);
 
 // The system's text for the last error of the calling thread.
 std::string lastErrorText();

@@ -97,7 +97,7 @@ void PathsPageTest::basesFolderWithoutBasesAsksFirst() {
   QTemporaryDir dir;
   Harness h(dir);
   const std::string bases = (dir.path() + "/bases").toStdString();
-  h.window->paths().setFolderChooser([&](const std::string&, const std::string&) { return bases; });
+  h.window->setFolderChooser([&](const std::string&, const std::string&) { return bases; });
   h.window->findChild<QPushButton*>("Button2")->click();
   QCOMPARE(h.messages, QStringList{"Скорее всего, каталог баз антивируса указан не верно. Вы уверены?"});
   QCOMPARE(h.engine->settings.text("locbase"), bases + "/");
@@ -106,7 +106,7 @@ void PathsPageTest::basesFolderWithoutBasesAsksFirst() {
   // The LAN server folder takes the choice as it is; a cancelled choice changes nothing.
   h.window->findChild<QPushButton*>("Button1")->click();
   QCOMPARE(h.engine->settings.text("netbase"), bases + "/");
-  h.window->paths().setFolderChooser([](const std::string&, const std::string&) { return std::string(); });
+  h.window->setFolderChooser([](const std::string&, const std::string&) { return std::string(); });
   h.window->findChild<QPushButton*>("Button1")->click();
   QCOMPARE(h.engine->settings.text("netbase"), bases + "/");
 }

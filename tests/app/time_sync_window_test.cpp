@@ -4,6 +4,8 @@
 #include "app/update_frame.h"
 
 #include "support/loopback_servers.h"
+#include "window_harness.h"
+#include "timesync/recording_clock.h"
 #include "timesync/scripted_time_server.h"
 
 #include <QAction>
@@ -26,38 +28,25 @@ using namespace vex;
 
 namespace {
 
-// Reads the real clock and records what it is told to set: a test machine's clock is never set.
-class RecordingClock : public platform::SystemClock {
-public:
-  bool setUtc(double seconds, std::string&) override {
-    set = seconds;
-    return true;
-  }
-  std::optional<double> set;
+// The time server the window talks to and the clock it sets, there before the window starts.
+struct TimePeers {
+  test::ScriptedTimeServer server{[](const auto&) { return test::serverReply({.offsetSeconds = 30}); }};
+  test::RecordingClock clock;
 };
 
 // A window whose time server is a scripted one on loopback; every box is answered and noted.
-struct Frame {
-  // port: where the window looks for its time server; the scripted server's when 0.
-  explicit Frame(const QTemporaryDir& dir, CommandLine commandLine = {}, int port = 0) : root(dir.path()) {
-    for (const char* sub : {"program", "config", "bases", "site"}) QDir().mkpath(root + "/" + sub);
-    const std::string r = root.toStdString();
-    engine = std::make_unique<Engine>(false, Engine::Folders{r + "/program/", r + "/config/", r + "/registry", "tester"});
-    engine->clock = &clock;
-    engine->qtPort.setDialogHook([this](QDialog* dialog) {
-      auto* box = qobject_cast<QMessageBox*>(dialog);
-      messages << box->text();
-      box->done(QMessageBox::Ok);
-    });
-    // The port is not a stored setting: what the window holds before start-up stays.
-    engine->settings.setText("syncport", std::to_string(port ? port : server.port()));
-    if (commandLine.time) {
-      QFile ini(root + "/config/vexbase.ini");
-      QVERIFY(ini.open(QIODevice::WriteOnly));
-      ini.write("[main]\r\ntimeserver=127.0.0.1\r\nproxy=\r\n");
-    }
-    window = std::make_unique<MainWindow>(*engine, commandLine);
-    window->startUp();
+struct Frame : TimePeers, test::Harness {
+  // port: where the window looks for its time server; the scripted server's when 0. With
+  // "-time" the server's address comes from the settings file, as an unattended run reads it.
+  explicit Frame(const QTemporaryDir& dir, const std::vector<std::string>& args = {}, int port = 0)
+      : test::Harness(dir, args, args.empty() ? QString() : "[main]\r\ntimeserver=127.0.0.1\r\nproxy=\r\n",
+                      [this, port](Engine& engine) {
+                        engine.clock = &clock;
+                        // The port is not a stored setting: what the window holds before start-up stays.
+                        engine.settings.setText("syncport", std::to_string(port ? port : server.port()));
+                      }),
+        root(dir.path()) {
+    for (const char* sub : {"bases", "site"}) QDir().mkpath(root + "/" + sub);
     Settings& s = engine->settings;
     s.setChecked("synctime", true);
     s.setText("times", "127.0.0.1");
@@ -76,12 +65,7 @@ struct Frame {
   QString panel(int index) const { return window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index))->text(); }
   QString logText() const { return window->findChild<QTextBrowser*>("logwindow")->toPlainText(); }
 
-  test::ScriptedTimeServer server{[](const auto&) { return test::serverReply({.offsetSeconds = 30}); }};
-  RecordingClock clock;
   QString root;
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<MainWindow> window;
-  QStringList messages;
 };
 
 } // namespace
@@ -203,9 +187,7 @@ void TimeSyncWindowTest::timeSwitchSynchronisesAndExits_data() {
 void TimeSyncWindowTest::timeSwitchSynchronisesAndExits() {
   QFETCH(bool, serverAnswers);
   QTemporaryDir dir;
-  CommandLine commandLine;
-  commandLine.time = true;
-  const Frame f(dir, commandLine, serverAnswers ? 0 : test::freeLoopbackPort());
+  const Frame f(dir, {"-time"}, serverAnswers ? 0 : test::freeLoopbackPort());
   QVERIFY(f.engine->state.automationRun);
   QCOMPARE(f.clock.set.has_value(), serverAnswers);
   QCOMPARE(f.window->exitCode(), serverAnswers ? 0 : 1);

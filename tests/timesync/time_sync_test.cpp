@@ -1,6 +1,7 @@
 #include "timesync/time_sync.h"
 
 #include "scripted_time_server.h"
+#include "recording_clock.h"
 #include "settings/control_inventory.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_servers.h"
@@ -17,21 +18,6 @@ using Line = test::RecordingUiPort::LogLine;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// Reads the real clock and records what it is told to set; a test machine's clock is never set.
-class RecordingClock : public platform::SystemClock {
-public:
-  bool setUtc(double seconds, std::string& error) override {
-    if (!refusal.empty()) {
-      error = refusal;
-      return false;
-    }
-    set = seconds;
-    return true;
-  }
-  std::optional<double> set;
-  std::string refusal;
-};
-
 class TimeSyncTest : public test::EngineFixture {
 protected:
   TimeSyncTest() {
@@ -47,7 +33,7 @@ protected:
 
   Settings settings{controlInventory()};
   AppState state;
-  RecordingClock clock;
+  test::RecordingClock clock;
 };
 
 TEST(TimeQueryFromSettings, PortsThatAreNotNumbersFallBackToTheirDefaults) {
