@@ -22,6 +22,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   for (const auto& argument : arguments) {
     if (argument == "--help") line.help = true;
     else if (argument == "--headless") line.headless = true;
+    else if (argument.starts_with("--")) line.unknownOptions.push_back(argument);
     else args.push_back(argument);
   }
   for (const auto& argument : args) line.commandLine += (line.commandLine.empty() ? "" : " ") + argument;

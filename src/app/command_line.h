@@ -27,6 +27,12 @@ struct CommandLine {
   bool autoLan = false;  // "-auto"
   bool autoHttp = false; // "-autohttp"
   bool go = false;       // "/go"
+  // Arguments in this build's own "--" form that it does not know: a mistyped option, which
+  // must not start a program that runs for ever instead.
+  std::vector<std::string> unknownOptions;
+
+  // A run nobody may be watching: no box may wait for an answer.
+  bool unattended() const { return time || autoLan || autoHttp || go; }
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);

@@ -61,6 +61,9 @@ public:
   platform::PowerSwitch* power = &platform::powerSwitch();
   // Speaking aloud; tests put one in its place that only records.
   platform::SpeechEngine* speech = &platform::speechEngine();
+  // A settings file that start-up found but could not read: the run goes on with defaults
+  // and the exit never writes over it.
+  std::string unreadSettingsFile;
 
 private:
   Folders m_folders;

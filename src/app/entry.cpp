@@ -4,8 +4,10 @@
 #include "app/command_line_help.h"
 #include "app/engine.h"
 #include "app/entry_actions.h"
+#include "app/exit_codes.h"
 #include "app/exception_dialog.h"
 #include "app/main_window.h"
+#include "app/signal_exit.h"
 #include "app/single_instance.h"
 #include "app/termination.h"
 #include "app/tray_agent.h"
@@ -40,10 +42,16 @@ int runProgram(int argc, char** argv) {
   const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.help) {
     std::cout << commandLineHelp();
-    return 0;
+    return exit_code::Success;
   }
-  if (line.readMe) return platform::openTextFile(platform::programDir() + "readme.txt") ? 0 : 2;
-  if (line.forum) return 0;
+  if (!line.unknownOptions.empty()) {
+    std::cerr << "Неизвестный ключ командной строки: " << line.unknownOptions.front()
+              << ". Список ключей: vexbase --help\n";
+    return exit_code::BadCommandLine;
+  }
+  if (line.readMe)
+    return platform::openTextFile(platform::programDir() + "readme.txt") ? exit_code::Success : exit_code::Failed;
+  if (line.forum) return exit_code::Success;
   const bool headless = line.headless || !hasDisplay();
   if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -57,15 +65,15 @@ int runProgram(int argc, char** argv) {
   if (line.reset) resetSettings(engine);
   if (line.site || line.dorvin || line.regweb) {
     platform::openUrl(line.site ? build::HomePage : line.dorvin ? build::PartnerShop : build::VendorPurchasePage);
-    return 0;
+    return exit_code::Success;
   }
   if (line.first) firstRunGreeting(engine, Openers{}, systemUsesCp1251());
-  if (line.log) return platform::openTextFile(logFileToOpen(engine)) ? 0 : 2;
+  if (line.log) return platform::openTextFile(logFileToOpen(engine)) ? exit_code::Success : exit_code::Failed;
 
   SingleInstance guard(QString::fromStdString(platform::tempDir()));
   if (!guard.claim()) {
     sayAlreadyRunning(headless);
-    return 1;
+    return exit_code::AlreadyRunning;
   }
   MainWindow window(engine, line);
   app.setMainWindow(&window);
@@ -75,12 +83,15 @@ int runProgram(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&window, &MainWindow::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   Termination termination;
-  QObject::connect(&termination, &Termination::requested, &window, [&engine, &window] {
-    engine.state.exitRequested = true;
-    window.close();
-  });
+  SignalExit signalExit(engine.state, engine.log,
+                        {[&engine, &window] { return engine.state.updateInProgress || window.startingUp(); },
+                         [&engine] { engine.qtPort.dismissQuestions(); },
+                         [&window](bool cutShort) { window.exitOnSignal(cutShort); },
+                         [&window] { window.exitAtOnce(); }});
+  QObject::connect(&termination, &Termination::requested, &signalExit, &SignalExit::requested);
+  QObject::connect(&termination, &Termination::forced, &signalExit, &SignalExit::forced);
   window.startUp();
-  if (!headless) window.show();
+  if (!headless && !window.hasExited()) window.show();
   const int loopResult = app.exec();
   return loopResult != 0 ? loopResult : window.exitCode();
 }

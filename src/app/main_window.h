@@ -74,8 +74,17 @@ public:
   // (`err`) and the run failed; then the window comes up and asks the question, and Cancel
   // leaves an ordinary interactive run.
   void finishUnattendedRun(bool succeeded, const std::string& question);
-  // What the process reports when it ends: 1 after an unattended run that failed.
+  // What the process reports when it ends: 1 after an unattended run that failed or a run
+  // that a signal cut short.
   int exitCode() const { return m_exitCode; }
+  // The start-up sequence is under way (it holds the unattended run).
+  bool startingUp() const { return m_startingUp; }
+  // The settings are saved and the program is ending.
+  bool hasExited() const { return m_exited; }
+  // The orderly exit a signal asks for, once nothing runs; cutShort: a run was stopped.
+  void exitOnSignal(bool cutShort);
+  // Saves what can be saved and ends the process now.
+  [[noreturn]] void exitAtOnce();
   // The internet button and Stop while a run is under way, and back after it.
   void showRunActive(bool active);
   void showLanRunActive(bool active);
@@ -124,12 +133,16 @@ private:
   void importSettings();
   void checkAltCopy();
   void applyStartupValues();
+  void reportUnreadSettings(const std::string& path, const std::string& reason);
   void runUnattended();
+  bool exitProgram();
   bool saveAtExit();
 
   Engine& m_engine;
   CommandLine m_commandLine;
   bool m_firstShow = true;
+  bool m_startingUp = false;
+  bool m_exited = false;
   int m_exitCode = 0;
   QTabWidget* m_pages = nullptr;
   QComboBox* m_gobox = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/build_info.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QThread>
@@ -110,9 +111,20 @@ std::string QtUiPort::input(const std::string& caption, const std::string& promp
       .toStdString();
 }
 
+void QtUiPort::dismissQuestions() {
+  m_dismissed = true;
+  runOn(this, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible())
+        dialog->reject();
+  });
+}
+
 int QtUiPort::askNow(const QString& text, vex::ButtonSet buttons) {
   if (buttons.bits == 0)
     buttons = {static_cast<unsigned>(vex::Button::Ok)};
+  if (m_dismissed)
+    return vex::answerCode(escapeButton(buttons));
   QMessageBox::StandardButtons offered;
   for (const ButtonMap& m : Buttons)
     if (buttons.has(m.button))
@@ -137,6 +149,8 @@ int QtUiPort::askNow(const QString& text, vex::ButtonSet buttons) {
 }
 
 void QtUiPort::infoNow(const QString& text, vex::InfoKind kind) {
+  if (m_dismissed)
+    return;
   QMessageBox::Icon icon = QMessageBox::Information;
   if (kind == vex::InfoKind::Warning)
     icon = QMessageBox::Warning;
@@ -149,6 +163,8 @@ void QtUiPort::infoNow(const QString& text, vex::InfoKind kind) {
 
 QString QtUiPort::inputNow(const QString& caption, const QString& prompt,
                            const QString& defaultText) {
+  if (m_dismissed)
+    return defaultText;
   QInputDialog dialog(m_dialogParent);
   dialog.setInputMode(QInputDialog::TextInput);
   dialog.setWindowTitle(caption);

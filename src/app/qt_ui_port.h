@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QDialog;
@@ -27,6 +28,9 @@ public:
   // Called with every dialog right before it runs modally, on the GUI thread. Lets tests
   // answer it: post a click, or finish it with done() straight away.
   void setDialogHook(std::function<void(QDialog*)> hook);
+  // From now on nobody answers: open dialogs close with their cautious answer and later
+  // questions take it without a box, as when the program is told to end.
+  void dismissQuestions();
 
   void log(const std::string& text, vex::LogKind kind, vex::LogLevel level) override;
   void status(int panel, const std::string& text) override;
@@ -55,6 +59,7 @@ private:
   QString inputNow(const QString& caption, const QString& prompt, const QString& defaultText);
   int runModal(QDialog& dialog);
 
+  std::atomic<bool> m_dismissed{false};
   QPointer<QWidget> m_dialogParent;
   std::function<void(QDialog*)> m_dialogHook;
 };

@@ -31,6 +31,7 @@
 namespace vex {
 
 void MainWindow::startUp() {
+  m_startingUp = true;
   // The drive list of the anti-virus search: local file systems on fixed disks.
   std::vector<std::string> drives = platform::fixedDrives();
   m_engine.settings.setItems("where", drives);
@@ -44,7 +45,9 @@ void MainWindow::startUp() {
 
   // The settings, with the effects that go with their keys.
   const std::string iniPath = settingsDir + SettingsFileName;
-  const IniFile ini = IniFile::load(iniPath);
+  std::string readFailure;
+  const IniFile ini = readSettingsFile(iniPath, readFailure);
+  if (!readFailure.empty()) m_engine.unreadSettingsFile = iniPath;
   loadTimeServers(settingsDir + TimeServersFileName, m_engine.settings);
   LoadContext context = startupLoadContext(settingsDir, m_engine.folders().programDir,
                                            m_engine.folders().userName, m_engine.registry);
@@ -59,6 +62,7 @@ void MainWindow::startUp() {
   applyStartupValues();
 
   m_engine.log.OpenLogFile(logFileSettingsOf(m_engine.settings));
+  if (!readFailure.empty()) reportUnreadSettings(iniPath, readFailure);
   // Files an earlier update could not replace go in place now, before anything uses them.
   PendingReplacements(settingsDir + PendingReplacements::FileName).applyAll(m_engine.log);
   LoadLateSettings(ini, m_engine.settings, context);
@@ -70,6 +74,7 @@ void MainWindow::startUp() {
   m_serverControl->startUp(m_distributionPages->catalogDir());
   m_schedule->startUp();
   m_shutdown->startUp();
+  m_startingUp = false;
 }
 
 // A run asked for on the command line; the program then exits by the rule of unattended
@@ -89,6 +94,15 @@ void MainWindow::runUnattended() {
   Syntax(m_engine.settings);
   const bool succeeded = lan ? m_updateFrame->runLanUpdate() : m_updateFrame->runInternetUpdate();
   finishUnattendedRun(succeeded, "Обновление прошло с ошибками! Все равно выйти из программы?");
+}
+
+// Said once the log file is open, so the report keeps it too. A box only for a user who
+// is there: an unattended run must not wait for an answer.
+void MainWindow::reportUnreadSettings(const std::string& path, const std::string& reason) {
+  const std::string text = "Невозможно прочитать файл настроек \"" + path + "\": " + reason +
+                           ". Программа работает с настройками по умолчанию, файл не будет перезаписан.";
+  m_engine.log.WriteLog(text, kind::Error, 3);
+  if (!m_engine.headless() && !m_commandLine.unattended()) m_engine.dialogs.InfoBox(text, 255);
 }
 
 // The values that act until the next start.

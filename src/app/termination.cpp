@@ -11,12 +11,18 @@ namespace vex {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_signals = 0;
 
-// Only what is safe in a signal handler: one byte into the pipe.
+// Only what is safe in a signal handler: one byte into the pipe, and from the second
+// signal on an alarm that ends the process should the orderly path not.
 void onSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
+  g_signals = g_signals + 1;
+  if (g_signals >= 2) ::alarm(Termination::ForcedExitSeconds);
 }
+
+void onAlarm(int) { ::_exit(1); }
 
 } // namespace
 
@@ -26,8 +32,11 @@ Termination::Termination(QObject* parent) : QObject(parent) {
   m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
   connect(m_notifier, &QSocketNotifier::activated, this, [this] {
     char byte = 0;
-    [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
-    emit requested();
+    if (::read(g_signalPipe[0], &byte, 1) != 1) return;
+    if (++m_received == 1)
+      emit requested();
+    else
+      emit forced();
   });
   struct sigaction action {};
   action.sa_handler = onSignal;
@@ -35,6 +44,10 @@ Termination::Termination(QObject* parent) : QObject(parent) {
   action.sa_flags = SA_RESTART;
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  struct sigaction alarm {};
+  alarm.sa_handler = onAlarm;
+  sigemptyset(&alarm.sa_mask);
+  sigaction(SIGALRM, &alarm, nullptr);
 }
 
 Termination::~Termination() {

@@ -6,20 +6,27 @@ class QSocketNotifier;
 
 namespace vex {
 
-// Turns SIGTERM and SIGINT into an orderly exit on the GUI thread: an agent stopped by the
-// service manager or by Ctrl+C saves its settings as a real exit does.
+// Turns SIGTERM and SIGINT into calls on the GUI thread: the first asks for an orderly
+// exit, the second for an exit at once. Should the GUI thread not manage that within a few
+// seconds of the second signal, the process ends by itself: a second signal never needs a
+// SIGKILL to follow.
 class Termination : public QObject {
   Q_OBJECT
 
 public:
+  // Seconds between the second signal and the end of the process, whatever happens.
+  static constexpr unsigned ForcedExitSeconds = 5;
+
   explicit Termination(QObject* parent = nullptr);
   ~Termination() override;
 
 signals:
   void requested();
+  void forced();
 
 private:
   QSocketNotifier* m_notifier = nullptr;
+  int m_received = 0;
 };
 
 } // namespace vex

@@ -12,6 +12,18 @@ struct AppState {
   std::atomic<bool> automationRun{false};    // an unattended run: closing really exits
   std::atomic<bool> exitRequested{false};    // the tray menu's exit: closing really exits
   std::atomic<bool> hiddenInTray{false};     // the window is hidden, the tray icon shown
+  std::atomic<bool> terminationRequested{false}; // SIGTERM/SIGINT: stop, then exit; no new work
+
+  // Stop as the Stop button does, and for good: a run that starts later stops at once.
+  void requestTermination() {
+    terminationRequested = true;
+    stopRequested = true;
+  }
+  // A run's fresh start; a termination asked for meanwhile still holds.
+  void clearStop() {
+    stopRequested = false;
+    if (terminationRequested) stopRequested = true;
+  }
 };
 
 // Marks a long operation for its lifetime and puts back the value it found, as operations

@@ -20,8 +20,10 @@ public:
   virtual bool speak(const std::string& text);
 
 private:
+  // Listing: initialised without sound output; Playback: the sound output is open.
+  enum class Mode { None, Listing, Playback, Failed };
+  Mode m_mode = Mode::None;
   bool m_ready = false;
-  bool m_initialised = false;
 };
 
 SpeechEngine& speechEngine();

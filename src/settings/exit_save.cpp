@@ -5,11 +5,11 @@
 
 namespace vex {
 
-void saveSettingsAtExit(Settings& settings, const SettingsFolder& folder) {
+bool saveSettingsAtExit(Settings& settings, const SettingsFolder& folder, const std::string& keepUntouched) {
   Syntax(settings);
   const bool storeLocal = settings.checked("winini");
   folder.storeChoice(storeLocal);
-  SaveSettings(settings, folder.settingsDir(storeLocal));
+  return SaveSettings(settings, folder.settingsDir(storeLocal), keepUntouched);
 }
 
 } // namespace vex

@@ -59,9 +59,11 @@ int digitValue(char c) {
 
 } // namespace
 
-IniFile IniFile::load(const std::string& path) {
+IniFile IniFile::load(const std::string& path) { return parse(readTextFile(path).value_or("")); }
+
+IniFile IniFile::parse(std::string_view text) {
   IniFile ini;
-  for (std::string& line : splitLines(readTextFile(path).value_or(""))) {
+  for (std::string& line : splitLines(text)) {
     if (const auto name = sectionHeader(line))
       ini.m_sections.push_back({std::string(*name), std::move(line), {}});
     else if (ini.m_sections.empty())
@@ -155,15 +157,17 @@ void IniFile::eraseKey(std::string_view section, std::string_view key) {
     });
 }
 
-bool IniFile::save(const std::string& path, bool ownerOnly) const {
+std::string IniFile::text() const {
   std::string text;
   for (const std::string& line : m_preamble) text += line + '\n';
   for (const Section& section : m_sections) {
     text += section.header + '\n';
     for (const std::string& line : section.lines) text += line + '\n';
   }
-  return writeTextFile(path, text, ownerOnly);
+  return text;
 }
+
+bool IniFile::save(const std::string& path, bool ownerOnly) const { return writeTextFile(path, text(), ownerOnly); }
 
 std::string IniFile::quoteIfNeeded(std::string_view value) {
   const bool changedByReading =

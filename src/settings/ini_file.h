@@ -15,6 +15,7 @@ class IniFile {
 public:
   // A missing or unreadable file reads as empty.
   static IniFile load(const std::string& path);
+  static IniFile parse(std::string_view text);
 
   bool hasSection(std::string_view section) const;
   // The section names in file order.
@@ -34,6 +35,8 @@ public:
   // Replaces the file in one step, so a failed save leaves the old file. ownerOnly makes it
   // readable by its owner alone, for files that hold passwords.
   bool save(const std::string& path, bool ownerOnly) const;
+  // The file's text as save writes it.
+  std::string text() const;
 
   // The value to write so that read gives back exactly this text: enclosed in quotes when it
   // has blanks at an end or is itself enclosed in quotes, otherwise unchanged.

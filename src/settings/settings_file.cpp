@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 
+#include "platform/file_attributes.h"
 #include "platform/paths.h"
+#include "platform/staged_file.h"
 #include "settings/comma_text.h"
 #include "settings/date_time_text.h"
 #include "translit/cp1251.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace vex {
 namespace {
@@ -106,8 +109,22 @@ std::string fileValue(const KeySpec& spec, const Settings& settings) {
   return {};
 }
 
-void writeOrRaise(const std::string& path, const std::string& text) {
-  if (!writeTextFile(path, text)) throw SettingsError("Cannot write the file '" + path + "': " + std::strerror(errno));
+void writeOrRaise(const std::string& path, const std::string& text, bool ownerOnly) {
+  if (!writeTextFile(path, text, ownerOnly))
+    throw SettingsError("Невозможно записать файл \"" + path + "\": " + std::strerror(errno) + ".");
+}
+
+bool samePath(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+// The file as it was before this save, byte for byte, readable by its owner alone.
+void keepBackup(const std::string& path, const std::string& previous) {
+  const std::string backup = path + ".bak";
+  platform::StagedFile staged(backup);
+  if (!(staged.create() && staged.setMode(0600) && staged.write(previous.data(), previous.size()) && staged.commit()))
+    throw SettingsError("Невозможно сохранить прежний файл настроек в \"" + backup + "\": " + std::strerror(errno) +
+                        ". Файл \"" + path + "\" оставлен без изменений.");
 }
 
 } // namespace
@@ -133,7 +150,11 @@ void loadTimeServers(const std::string& path, Settings& settings) {
   settings.setItems("times", std::move(servers));
 }
 
-void SaveSettings(const Settings& settings, const std::string& settingsDir) {
+IniFile readSettingsFile(const std::string& path, std::string& failure) {
+  return IniFile::parse(readTextFile(path, &failure).value_or(""));
+}
+
+bool SaveSettings(const Settings& settings, const std::string& settingsDir, const std::string& keepUntouched) {
   const std::string dir = platform::withTrailingDelimiter(settingsDir);
   std::vector<std::string> servers = settings.items("times");
   std::stable_sort(servers.begin(), servers.end(), [](const std::string& a, const std::string& b) {
@@ -141,13 +162,25 @@ void SaveSettings(const Settings& settings, const std::string& settingsDir) {
   });
   std::string serverText;
   for (const auto& server : servers) serverText += server + "\n";
-  writeOrRaise(dir + TimeServersFileName, serverText);
+  writeOrRaise(dir + TimeServersFileName, serverText, false);
 
   const std::string path = dir + SettingsFileName;
-  IniFile ini = IniFile::load(path);
+  if (!keepUntouched.empty() && samePath(path, keepUntouched)) return false;
+  std::string failure;
+  const std::optional<std::string> previous = readFileBytes(path, &failure);
+  if (!failure.empty())
+    throw SettingsError("Невозможно прочитать файл настроек \"" + path + "\": " + failure +
+                        ". Он оставлен без изменений, настройки не сохранены.");
+  if (previous && platform::isReadOnly(path))
+    throw SettingsError("Файл настроек \"" + path + "\" защищен от записи: настройки не сохранены.");
+  IniFile ini = IniFile::parse(previous ? decodeText(*previous) : std::string());
   storeSettings(ini, settings);
-  if (!ini.save(path, true))
-    throw SettingsError("Cannot write the settings file '" + path + "': " + std::strerror(errno));
+  const std::string text = ini.text();
+  // Only a save that changes the file replaces the backup, so the backup still holds the
+  // file before a bad save after later runs that changed nothing.
+  if (previous && *previous != toNativeText(text)) keepBackup(path, *previous);
+  writeOrRaise(path, text, true);
+  return true;
 }
 
 } // namespace vex

@@ -30,8 +30,16 @@ void storeSettings(IniFile& ini, const Settings& settings);
 // The time server list, one server per line; a missing file leaves the list as it is.
 void loadTimeServers(const std::string& path, Settings& settings);
 
-// Writes the time server list, sorted, and the settings file into the settings folder.
-// Raises SettingsError naming the file that could not be written.
-void SaveSettings(const Settings& settings, const std::string& settingsDir);
+// Reads the settings file. When it is there but cannot be read (no permission, a folder),
+// the result is empty and failure says why: the program then runs on defaults and must
+// never write over the user's file.
+IniFile readSettingsFile(const std::string& path, std::string& failure);
+
+// Writes the time server list, sorted, and the settings file into the settings folder. The
+// settings file is never replaced when it is keepUntouched (a file start-up could not read),
+// when it cannot be read now, or when it is read-only; a save that changes it keeps the
+// previous file as "vexbase.ini.bak". Raises SettingsError naming the file that failed;
+// false when the settings file was left alone as keepUntouched.
+bool SaveSettings(const Settings& settings, const std::string& settingsDir, const std::string& keepUntouched = {});
 
 } // namespace vex

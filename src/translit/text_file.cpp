@@ -3,16 +3,47 @@
 #include "platform/staged_file.h"
 #include "translit/cp1251.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vex {
 
-std::optional<std::string> readTextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return decodeText(bytes);
+// Plain system calls: a stream would raise on a folder or a read error. Only regular files
+// are read, so a pipe or a device in a file's place cannot hold the program up.
+std::optional<std::string> readFileBytes(const std::string& path, std::string* failure) {
+  const auto fail = [&](int error) -> std::optional<std::string> {
+    const bool missing = error == ENOENT || error == ENOTDIR;
+    if (failure) *failure = missing ? std::string() : std::strerror(error);
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(errno);
+  struct stat info {};
+  int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? 0 : EINVAL;
+  std::string bytes;
+  char buffer[64 * 1024];
+  while (error == 0) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0)
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    else if (got == 0)
+      break;
+    else if (errno != EINTR)
+      error = errno;
+  }
+  ::close(fd);
+  if (error != 0) return fail(error);
+  if (failure) failure->clear();
+  return bytes;
+}
+
+std::optional<std::string> readTextFile(const std::string& path, std::string* failure) {
+  const std::optional<std::string> bytes = readFileBytes(path, failure);
+  if (!bytes) return std::nullopt;
+  return decodeText(*bytes);
 }
 
 std::vector<std::string> splitLines(std::string_view text) {

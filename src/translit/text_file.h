@@ -7,9 +7,14 @@
 
 namespace vex {
 
+// The bytes of a file; nothing when it is missing or cannot be read. failure, when given,
+// receives why a file that is there could not be read (a folder, no permission, a read
+// error) and stays empty for a missing one.
+std::optional<std::string> readFileBytes(const std::string& path, std::string* failure = nullptr);
+
 // A text file the program reads, decoded (UTF-8, or Windows-1251 from the Windows
-// program); nothing when it cannot be read.
-std::optional<std::string> readTextFile(const std::string& path);
+// program); nothing when it is missing or cannot be read, as readFileBytes.
+std::optional<std::string> readTextFile(const std::string& path, std::string* failure = nullptr);
 
 // The lines of a text, CR LF or LF; a final line end adds no empty line.
 std::vector<std::string> splitLines(std::string_view text);

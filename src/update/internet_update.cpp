@@ -66,7 +66,7 @@ void InternetUpdate::startRun() {
   status(0, "Интернет-обновление");
   status(1, "Начало.");
   m_counts = {};
-  m_services.state.stopRequested = false;
+  m_services.state.clearStop();
   if (m_hooks.runStarted) m_hooks.runStarted();
   if (m_hooks.writeGreeting) m_hooks.writeGreeting();
 }

@@ -42,7 +42,7 @@ void SingleInstanceTest::secondCopyExitsWithTheMessage() {
   second.setProcessEnvironment(userEnvironment(home.path()));
   second.start(VEXBASE_BINARY, {});
   QVERIFY(second.waitForFinished(10000));
-  QCOMPARE(second.exitCode(), 1);
+  QCOMPARE(second.exitCode(), 3); // cron tells "already running" from a failed run
   QVERIFY(QString::fromUtf8(second.readAllStandardError())
               .contains("Vexbase уже запущен. Запуск этой копии не будет произведен."));
   QCOMPARE(first.state(), QProcess::Running);

@@ -17,21 +17,28 @@ std::vector<std::string> installedVoices() {
 
 } // namespace
 
-SpeechEngine::~SpeechEngine() {
-  if (m_initialised) espeak_Terminate();
-}
+// Never espeak_Terminate once the sound output is open: espeak-ng waits there for its audio
+// thread, which may never answer (seen with nothing spoken yet, and without a sound
+// device), and a program that must end would hang. The process's exit frees the engine.
+SpeechEngine::~SpeechEngine() = default;
 
 std::vector<std::string> SpeechEngine::voices() {
-  if (!m_initialised) m_initialised = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) > 0;
-  return m_initialised ? installedVoices() : std::vector<std::string>{};
+  if (m_mode == Mode::None)
+    m_mode = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) > 0 ? Mode::Listing
+                                                                                                     : Mode::Failed;
+  return m_mode == Mode::Listing || m_mode == Mode::Playback ? installedVoices() : std::vector<std::string>{};
 }
 
 bool SpeechEngine::select(std::size_t index) {
   const std::vector<std::string> names = voices();
   if (index >= names.size()) return false;
-  espeak_Terminate();
-  m_initialised = espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, espeakINITIALIZE_DONT_EXIT) > 0;
-  m_ready = m_initialised && espeak_SetVoiceByName(names[index].c_str()) == EE_OK;
+  if (m_mode == Mode::Listing) {
+    // Without an audio thread yet, ending the listing engine is safe.
+    espeak_Terminate();
+    m_mode = espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, espeakINITIALIZE_DONT_EXIT) > 0 ? Mode::Playback
+                                                                                                  : Mode::Failed;
+  }
+  m_ready = m_mode == Mode::Playback && espeak_SetVoiceByName(names[index].c_str()) == EE_OK;
   return m_ready;
 }
 
