@@ -46,8 +46,10 @@ void RollbackPage::addTo(UpdateHooks& hooks) {
     QMetaObject::invokeMethod(&m_window, [this] { m_engine.settings.setChecked("xroll", false); }, Qt::QueuedConnection);
     return false;
   };
-  hooks.rollbackSave = [store](const std::string& name, const std::string& destination) { store->save(name, destination); };
-  hooks.rollbackClose = [store] { store->close(); };
+  hooks.rollbackSave = [store](const std::string& name, const std::string& source, const std::string& destination) {
+    store->save(name, source, destination);
+  };
+  hooks.rollbackClose = [store](const std::vector<std::string>& installed) { store->close(installed); };
   hooks.rollbackOffer = [this, store, autoSchedule = m_engine.settings.checked("autome")] {
     if (!store->infoExists()) return false;
     if (m_engine.dialogs.AskDlg(withTimeStamp("Кол-во записей в базах уменьшилось. Восстановить старые файлы?", *store),

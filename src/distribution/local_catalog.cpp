@@ -132,7 +132,6 @@ private:
   void takeFolder(const std::string& folder, bool bases);
   bool takes(const std::string& name, bool bases) const;
   bool takeFile(const std::string& folder, const std::string& name, bool bases);
-  bool copied(const std::string& source, const std::string& target) const;
   std::string description(const std::string& source, const std::string& name) const;
   std::string pageText() const;
   bool publish();
@@ -222,7 +221,7 @@ bool CatalogBuild::takeFile(const std::string& folder, const std::string& name, 
   m_services.ui.status(1, m_services.translit.Translit("Копируем файл: " + name));
   log("LocB: Копируем файл: " + name + ".", kind::CatalogNoError, 0);
   const std::string target = m_target + platform::PathDelimiter + name;
-  if (!copied(source, target)) {
+  if (!m_services.copier.CopyFileAdv(source, target, false)) {
     log("LocB: Ошибка копирования: " + name + ".", kind::Error, 3);
     m_result = false;
     return false;
@@ -254,14 +253,6 @@ bool CatalogBuild::takeFile(const std::string& folder, const std::string& name, 
     ++m_rowIndex;
   }
   return true;
-}
-
-bool CatalogBuild::copied(const std::string& source, const std::string& target) const {
-  try {
-    return m_services.copier.CopyFileAdv(source, target, false);
-  } catch (const FileError&) {
-    return false; // the source went away while an old copy was compared with it
-  }
 }
 
 std::string CatalogBuild::description(const std::string& source, const std::string& name) const {
@@ -333,22 +324,11 @@ bool CatalogBuild::publish() {
   return m_result && pageWritten && listWritten && swapped;
 }
 
-// Two renames: clients go without a catalog only for the moment between them.
+// Clients go without a catalog only for the moment between two renames.
 bool CatalogBuild::swapIn() const {
-  const std::string old = m_catalog + ".old";
-  const bool hadCatalog = entryExists(m_catalog);
-  std::error_code ec;
-  if (hadCatalog) fs::rename(m_catalog, old, ec);
-  if (!ec) fs::rename(m_target, m_catalog, ec);
-  if (ec) {
-    log("LocB: Невозможно заменить каталог " + m_catalog + " новым.", kind::Error, 3);
-    std::error_code restoreError;
-    if (hadCatalog && !entryExists(m_catalog)) fs::rename(old, m_catalog, restoreError);
-    m_services.folders.TarnKillDir(m_target);
-    return false;
-  }
-  if (hadCatalog) m_services.folders.TarnKillDir(old);
-  return true;
+  if (m_services.folders.replaceFolder(m_target, m_catalog)) return true;
+  log("LocB: Невозможно заменить каталог " + m_catalog + " новым.", kind::Error, 3);
+  return false;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "update/pending_replacements.h"
 #include "update/system_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -51,31 +52,59 @@ RollbackStore::~RollbackStore() = default;
 
 std::string RollbackStore::configPath() const { return m_services.storeDir + ConfigFolder + ConfigFile; }
 
+// Built beside the store and put in its place only when the update replaced something, so
+// an update that fails or finds nothing new never loses the way back from the last one.
+std::string RollbackStore::updateDir() const {
+  return platform::withoutTrailingDelimiter(m_services.storeDir) + ".new" + platform::PathDelimiter;
+}
+
 bool RollbackStore::prepare(double now) {
-  const std::string configFolder = m_services.storeDir + ConfigFolder;
-  if (!m_services.folders.PrepareFolder(configFolder)) return false;
-  if (isFolder(m_services.storeDir)) m_services.folders.TarnKillDir(m_services.storeDir);
-  std::error_code ec;
-  fs::create_directories(configFolder, ec);
-  m_config = std::make_unique<TCFG>(configPath());
-  m_config->WriteDateTime(StampName, now);
+  const std::string folder = updateDir();
+  if (entryExists(folder)) m_services.folders.TarnKillDir(folder);
+  if (!m_services.folders.PrepareFolder(folder + ConfigFolder)) return false;
+  m_update = Update{now, {}};
   return true;
 }
 
-void RollbackStore::save(const std::string& name, const std::string& destination) {
-  if (!m_config || !entryExists(destination)) return;
-  const std::string folder = m_services.storeDir + extensionOf(name);
+void RollbackStore::save(const std::string& name, const std::string& source, const std::string& destination) {
+  if (!m_update || !entryExists(destination) || sameFileContent(source, destination)) return;
+  const auto sameName = [&name](const Kept& kept) { return kept.name == name; };
+  if (std::any_of(m_update->kept.begin(), m_update->kept.end(), sameName)) return;
+  const std::string folder = updateDir() + extensionOf(name);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (!isFolder(folder)) return;
   if (!m_services.copier.CopyFileAdv(destination, platform::withTrailingDelimiter(folder) + name, false)) return;
-  m_config->WriteString(name, destination);
+  m_update->kept.push_back({name, destination});
   m_services.log.WriteLog("Добавлена информация xroolback: " + name, kind::NoError, 1);
 }
 
-void RollbackStore::close() {
-  if (m_config) m_config->Close();
-  m_config.reset();
+void RollbackStore::close(const std::vector<std::string>& installed) {
+  if (!m_update) return;
+  const std::string folder = updateDir();
+  TCFG config(folder + ConfigFolder + ConfigFile);
+  config.WriteDateTime(StampName, m_update->stamp);
+  bool replacedAny = false;
+  for (const Kept& kept : m_update->kept) {
+    if (std::find(installed.begin(), installed.end(), kept.name) != installed.end()) {
+      config.WriteString(kept.name, kept.destination);
+      replacedAny = true;
+    } else {
+      m_services.folders.DeleteFileLogged(platform::withTrailingDelimiter(folder + extensionOf(kept.name)) + kept.name);
+    }
+  }
+  config.Close();
+  m_update.reset();
+  if (!replacedAny) {
+    m_services.folders.TarnKillDir(folder);
+    m_services.log.WriteLog("R-UvarOzev: обновление не заменило ни одного файла, прежняя информация восстановления "
+                            "сохранена.",
+                            kind::NoError, 1);
+  } else if (!m_services.folders.replaceFolder(folder, m_services.storeDir)) {
+    m_services.log.WriteLog("R-UvarOzev: невозможно заменить информацию восстановления в каталоге " +
+                                m_services.storeDir + ".",
+                            kind::Error, 3);
+  }
 }
 
 bool RollbackStore::infoExists() const {

@@ -5,13 +5,11 @@
 #include "update/file_copier.h"
 #include "update/folder_routines.h"
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vex {
-
-class TCFG;
 
 struct RollbackServices {
   EventLog& log;
@@ -30,13 +28,17 @@ public:
   explicit RollbackStore(RollbackServices services);
   ~RollbackStore();
 
-  // Starts a fresh store for an update, stamped with `now` (a day-count date-time). False
-  // when the store cannot be written: R-UvarOzev is then switched off.
+  // Starts an update's store beside the current one, stamped with `now` (a day-count
+  // date-time); the current store stays until close. False when the store cannot be
+  // written: R-UvarOzev is then switched off.
   bool prepare(double now);
-  // Keeps a copy of the file at destination, which the update is about to replace.
-  void save(const std::string& name, const std::string& destination);
-  // Writes the configuration of the store.
-  void close();
+  // Keeps a copy of the file at destination, which the update is about to replace with
+  // source. Nothing is kept of a new file, of one whose content does not change, or of a
+  // name already kept in this update: the copy must hold the file before the update.
+  void save(const std::string& name, const std::string& source, const std::string& destination);
+  // Ends the update's store. The kept files that were then installed become the store, in
+  // place of the old one; when the update replaced none, the old store stays as it was.
+  void close(const std::vector<std::string>& installed);
 
   // Whether the store names at least one file; logged.
   bool infoExists() const;
@@ -51,10 +53,21 @@ public:
   std::string configPath() const;
 
 private:
+  struct Kept {
+    std::string name;
+    std::string destination;
+  };
+  // An update's store while it is built, between prepare and close.
+  struct Update {
+    double stamp = 0;
+    std::vector<Kept> kept;
+  };
+
   bool scheduleForNextStart(const std::string& saved, const std::string& target, bool autoSchedule) const;
+  std::string updateDir() const;
 
   RollbackServices m_services;
-  std::unique_ptr<TCFG> m_config; // open between prepare and close
+  std::optional<Update> m_update;
 };
 
 // "DDDD, DD-MM-YYYY hh:nn:ss" with the Russian day name.

@@ -36,7 +36,7 @@ void InternetUpdate::downloadAndInstall(DownloadQueue& queue) {
   if (m_settings.checked("xroll") && !(m_hooks.rollbackPrepare && m_hooks.rollbackPrepare()))
     m_settings.setChecked("xroll", false);
   install(queue);
-  if (m_settings.checked("xroll") && m_hooks.rollbackClose) m_hooks.rollbackClose();
+  if (m_settings.checked("xroll") && m_hooks.rollbackClose) m_hooks.rollbackClose(m_installed);
 }
 
 bool InternetUpdate::prepareTempFolder() {
@@ -113,6 +113,8 @@ bool InternetUpdate::matchesListedCrc(const DownloadQueue& queue, const std::str
 void InternetUpdate::prepareReceived() {
   status(0, "Подготовка файлов к установке");
   status(1, "Ожидание");
+  std::vector<std::string> taken;
+  for (const std::string& entry : m_received) taken.push_back(installedName(entry));
   std::vector<std::string> prepared;
   for (const std::string& entry : m_received) {
     if (!entry.starts_with('+')) {
@@ -121,8 +123,8 @@ void InternetUpdate::prepareReceived() {
     }
     const std::string name = UrlFileName(entry.substr(1));
     // An archive that cannot be unpacked is not installed: it is not a base.
-    if (m_settings.checked("forcezip") && name.ends_with(".zip")) {
-      if (!unpackArchive(name, prepared)) m_result = false;
+    if (unpacksArchive(name)) {
+      if (!unpackArchive(name, taken, prepared)) m_result = false;
     } else {
       prepared.push_back(name);
     }
@@ -137,37 +139,47 @@ void InternetUpdate::prepareReceived() {
 }
 
 void InternetUpdate::install(const DownloadQueue& queue) {
-  EventLog& log = m_services.log;
   const EntryFolders folders = entryFolders();
   for (std::size_t i = 0; i < m_received.size(); ++i) {
     const std::string& name = m_received[i];
     status(0, "Установка " + std::to_string(i + 1) + " из " + std::to_string(m_received.size()) + ".");
     status(1, "Ожидание завершения");
-    const std::string source = downloadFolder() + name;
-    const std::string target = InstallPath(queue, name, folders);
-    if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, target);
-    // A target that is there and cannot be replaced is dealt with below, not reported as an error.
-    if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
-      m_installed.push_back(name);
-      log.WriteLog("Успешно установлен файл: '" + name + "'.", kind::Event, 2);
-      ++m_counts.installed;
-    } else {
-      log.WriteLog("Файл не может быть скопирован в данный момент: '" + name + "'.", kind::NoError, 3);
-      if (scheduleForNextStart(name, source, target)) {
-        m_installed.push_back(name);
-        log.WriteLog("Файл будет установлен при перезагрузке системы: '" + name + "'.", kind::Event, 2);
-        ++m_counts.installed;
-      } else {
-        m_result = false;
-      }
-    }
-    if (m_settings.checked("notdel")) continue;
-    if (m_services.folders.DeleteFileLogged(source)) {
-      log.WriteLog("Удален временный файл: '" + name + "'.", kind::NoError, 0);
-    } else {
-      log.WriteLog("Ошибка удаления файла: '" + name + "'.", kind::Error, 3);
+    // Whatever goes wrong with one file is that file's failure; the others are installed.
+    try {
+      installFile(queue, name, folders);
+    } catch (const std::exception& error) {
+      m_services.log.WriteLog("Ошибка при установке файла '" + name + "': " + error.what(), kind::Error, 3);
       m_result = false;
     }
+  }
+}
+
+void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& name, const EntryFolders& folders) {
+  EventLog& log = m_services.log;
+  const std::string source = downloadFolder() + name;
+  const std::string target = InstallPath(queue, name, folders);
+  if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, source, target);
+  // A target that is there and cannot be replaced is dealt with below, not reported as an error.
+  if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
+    m_installed.push_back(name);
+    log.WriteLog("Успешно установлен файл: '" + name + "'.", kind::Event, 2);
+    ++m_counts.installed;
+  } else {
+    log.WriteLog("Файл не может быть скопирован в данный момент: '" + name + "'.", kind::NoError, 3);
+    if (scheduleForNextStart(name, source, target)) {
+      m_installed.push_back(name);
+      log.WriteLog("Файл будет установлен при перезагрузке системы: '" + name + "'.", kind::Event, 2);
+      ++m_counts.installed;
+    } else {
+      m_result = false;
+    }
+  }
+  if (m_settings.checked("notdel")) return;
+  if (m_services.folders.DeleteFileLogged(source)) {
+    log.WriteLog("Удален временный файл: '" + name + "'.", kind::NoError, 0);
+  } else {
+    log.WriteLog("Ошибка удаления файла: '" + name + "'.", kind::Error, 3);
+    m_result = false;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace vex {
 namespace {
@@ -12,6 +13,14 @@ namespace {
 std::string extensionOf(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : lowerCp1251Letters(name.substr(dot));
+}
+
+// The size the directory entry gives: a file we may not read still has one, and a question
+// must not fail on it.
+std::uintmax_t sizeOnDisk(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
 }
 
 std::string kilobytes(double bytes) {
@@ -102,7 +111,7 @@ bool QueueBuilder::askToTake(const UpdateEntry& entry, bool exists, bool withCrc
     question = "Требуется ли установка обновленного файла \"" + entry.name + "\"?\r\nОписание файла: \"" +
                description + "\"\r\nПуть для установки: \"" + entry.path +
                "\"\r\nПредполагаемый размер файла, вероятно будет равен " +
-               kilobytes(static_cast<double>(FileSize64(entry.path))) + " Кб.";
+               kilobytes(static_cast<double>(sizeOnDisk(entry.path))) + " Кб.";
   } else if (withCrc) {
     question = "Требуется ли установка нового файла \"" + entry.name + "\"?\r\nПуть для установки: \"" +
                entry.path + "\"\r\nАналогичный файл с таким именем не существует.";

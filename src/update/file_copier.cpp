@@ -51,7 +51,15 @@ bool FileCopier::CopyFileAdv(const std::string& source, const std::string& targe
   }
   const bool replacing = entryExists(target);
   if (replacing) {
-    if (smartCopyIdentical(source, target)) {
+    bool identical = false;
+    try {
+      identical = smartCopyIdentical(source, target);
+    } catch (const FileError& error) {
+      // A file that cannot be read is this copy's failure, never the program's.
+      m_log.WriteLog(std::string("CopyFileAdv: ") + error.what(), failKind, failLevel);
+      return copyFailed();
+    }
+    if (identical) {
       const bool writable = platform::clearReadOnly(target);
       m_log.WriteLog("SmartCopy: файл '" + target + "' уже существует и идентичен.", kind::NoError, 0);
       return writable;

@@ -32,8 +32,8 @@ public:
       : m_log(log), m_checksum(checksum), m_options(options) {}
 
   // Quiet only softens how failures are logged. An identical target (same size and CRC)
-  // is left as it is. Raises FileError when an existing target is compared with a source
-  // that cannot be opened.
+  // is left as it is. A source or target that cannot be read is a failed copy, logged with
+  // its name.
   bool CopyFileAdv(const std::string& source, const std::string& target, bool quiet) const;
   // The buffered copy; with the paranoid option it succeeds only when the CRCs agree.
   bool AltCopyFile(const std::string& source, const std::string& target) const;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,26 @@ std::int64_t FileSize64(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::error_code ec;
   if (!file || fs::is_directory(path, ec))
-    throw FileError("Cannot open file '" + path + "': " + lastErrorText());
+    throw FileError("Невозможно открыть файл '" + path + "': " + lastErrorText() + ".");
   const auto size = fs::file_size(path, ec);
-  if (ec) throw FileError("Cannot read the size of '" + path + "': " + ec.message());
+  if (ec) throw FileError("Невозможно определить размер файла '" + path + "': " + ec.message() + ".");
   return static_cast<std::int64_t>(size);
+}
+
+bool sameFileContent(const std::string& first, const std::string& second) {
+  std::error_code ec, ec2;
+  const auto size = fs::file_size(first, ec);
+  if (ec || size != fs::file_size(second, ec2) || ec2) return false;
+  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
+  if (!a || !b) return false;
+  std::vector<char> blockA(64 * 1024), blockB(64 * 1024);
+  while (a && b) {
+    a.read(blockA.data(), static_cast<std::streamsize>(blockA.size()));
+    b.read(blockB.data(), static_cast<std::streamsize>(blockB.size()));
+    if (a.gcount() != b.gcount() || !std::equal(blockA.begin(), blockA.begin() + a.gcount(), blockB.begin()))
+      return false;
+  }
+  return !a.bad() && !b.bad();
 }
 
 bool entryExists(const std::string& path) {

@@ -17,6 +17,9 @@ public:
 // opened.
 std::int64_t FileSize64(const std::string& path);
 
+// Whether two files hold the same bytes; false when either cannot be read.
+bool sameFileContent(const std::string& first, const std::string& second);
+
 // True for any directory entry, a dangling link included.
 bool entryExists(const std::string& path);
 bool isFolder(const std::string& path);

@@ -80,4 +80,22 @@ bool FolderRoutines::PrepareFolder(const std::string& folder) const {
   return false;
 }
 
+bool FolderRoutines::replaceFolder(const std::string& fresh, const std::string& folder) const {
+  const std::string target = platform::withoutTrailingDelimiter(folder);
+  const std::string old = target + ".old";
+  if (entryExists(old)) TarnKillDir(old);
+  const bool hadFolder = entryExists(target);
+  std::error_code ec;
+  if (hadFolder) fs::rename(target, old, ec);
+  if (!ec) fs::rename(platform::withoutTrailingDelimiter(fresh), target, ec);
+  if (ec) {
+    std::error_code restoreError;
+    if (hadFolder && !entryExists(target)) fs::rename(old, target, restoreError);
+    TarnKillDir(fresh);
+    return false;
+  }
+  if (hadFolder) TarnKillDir(old);
+  return true;
+}
+
 } // namespace vex

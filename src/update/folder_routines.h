@@ -20,6 +20,10 @@ public:
   // Creates the folder with its parents when missing and proves that a file can be
   // created in it.
   bool PrepareFolder(const std::string& folder) const;
+  // Puts the folder `fresh` in the place of `folder` by two renames, so readers go without
+  // it only for the moment between them, and removes the old one. When a rename fails the
+  // old folder stays (put back when it was moved), fresh is removed, and the answer is false.
+  bool replaceFolder(const std::string& fresh, const std::string& folder) const;
 
 private:
   EventLog& m_log;

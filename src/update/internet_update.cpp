@@ -112,6 +112,7 @@ bool InternetUpdate::run() {
     log.WriteLog("Получен список файлов:", kind::NoError, 1);
     appendAdditionalFiles(queue);
   }
+  dropDuplicateNames(queue);
   logQueue(queue);
   downloadAndInstall(queue);
   countRecordsAfter();
@@ -183,14 +184,49 @@ bool InternetUpdate::fetchList(DownloadQueue& queue) {
 // rules, only a file of the same name already queued keeps one out.
 void InternetUpdate::appendAdditionalFiles(DownloadQueue& queue) {
   if (!m_settings.checked("downa")) return;
+  std::vector<std::string> names;
+  for (const std::string& entry : queue.entries) names.push_back(installedName(entry));
   for (const std::string& url : m_settings.items("other")) {
-    if (listed(queue.entries, UrlFileName(url)))
+    const std::string name = installedName("+" + url);
+    if (listed(names, name))
       m_services.log.WriteLog("Проигнорирован дополнительный файл '" + url +
                                   "', так как в очереди уже содержиться аналогичный.",
                               kind::NoError, 3);
-    else
+    else {
       queue.entries.push_back("+" + url);
+      names.push_back(name);
+    }
   }
+}
+
+std::string InternetUpdate::installedName(const std::string& entry) const {
+  if (!entry.starts_with('+')) return entry;
+  const std::string name = UrlFileName(entry.substr(1));
+  return unpacksArchive(name) ? withFileExtension(name, ".vdb") : name;
+}
+
+bool InternetUpdate::unpacksArchive(const std::string& name) const {
+  return m_settings.checked("forcezip") && name.ends_with(".zip");
+}
+
+// Two entries installed under one name would share one temporary file and one target, and
+// the second would replace what the first installed (and what R-UvarOzev kept of it). The
+// first one stays.
+void InternetUpdate::dropDuplicateNames(DownloadQueue& queue) {
+  std::vector<std::string> names;
+  std::vector<std::string> kept;
+  for (const std::string& entry : queue.entries) {
+    const std::string name = installedName(entry);
+    if (listed(names, name)) {
+      m_services.log.WriteLog("Файл '" + (entry.starts_with('+') ? entry.substr(1) : entry) +
+                                  "' не будет получен: в очереди уже есть файл, устанавливаемый как '" + name + "'.",
+                              kind::NoError, 2);
+      continue;
+    }
+    names.push_back(name);
+    kept.push_back(entry);
+  }
+  queue.entries = std::move(kept);
 }
 
 void InternetUpdate::logQueue(const DownloadQueue& queue) {

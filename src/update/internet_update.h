@@ -47,8 +47,10 @@ struct UpdateHooks {
   std::function<std::string(const std::string& path)> fileDescription;
   std::function<bool(const std::vector<std::string>& received)> ftpUpload;
   std::function<bool()> rollbackPrepare; // false: the store cannot be written, none is kept
-  std::function<void(const std::string& name, const std::string& destination)> rollbackSave;
-  std::function<void()> rollbackClose;
+  // source: the file about to replace destination
+  std::function<void(const std::string& name, const std::string& source, const std::string& destination)>
+      rollbackSave;
+  std::function<void(const std::vector<std::string>& installed)> rollbackClose;
   std::function<bool()> rollbackOffer;   // the records decreased
   std::function<bool(const std::string& version, std::int64_t records)> buildCatalog;
   std::function<bool()> multiCopy;
@@ -87,14 +89,21 @@ private:
   bool fetchList(DownloadQueue& queue);
   bool fetchPage(DownloadQueue& queue);
   void appendAdditionalFiles(DownloadQueue& queue);
+  // The name a queue entry is installed under: an external entry's file name, and for an
+  // archive that is unpacked, the base it holds.
+  std::string installedName(const std::string& entry) const;
+  bool unpacksArchive(const std::string& name) const;
+  void dropDuplicateNames(DownloadQueue& queue);
   void logQueue(const DownloadQueue& queue);
   void downloadAndInstall(DownloadQueue& queue);
   bool prepareTempFolder();
   void download(const DownloadQueue& queue);
   bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file);
   void prepareReceived();
-  bool unpackArchive(const std::string& archive, std::vector<std::string>& prepared);
+  bool unpackArchive(const std::string& archive, const std::vector<std::string>& taken,
+                     std::vector<std::string>& prepared);
   void install(const DownloadQueue& queue);
+  void installFile(const DownloadQueue& queue, const std::string& name, const EntryFolders& folders);
   bool scheduleForNextStart(const std::string& name, const std::string& source, const std::string& target);
   void countRecordsAfter();
   void summary(const DownloadQueue& queue);

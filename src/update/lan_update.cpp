@@ -84,8 +84,15 @@ bool NetUpdate::copyBases() {
 
   if (m_settings.checked("zapnet") && m_settings.checked("newbases") && m_hooks.countVirusRecords)
     m_recordsBefore = m_hooks.countVirusRecords();
-  for (const std::string& name : serverFiles(server))
+  for (const std::string& name : serverFiles(server)) {
+    // The program is told to end: the files not yet copied wait for the next run.
+    if (m_services.state.terminationRequested) {
+      log.WriteLog("Остановка", kind::Error, 3);
+      ++m_counts.errors;
+      break;
+    }
     if (NetExtAllowed(m_settings, name)) copyFile(name, server, local);
+  }
 
   log.WriteLog("Новых файлов: " + std::to_string(m_counts.newFiles) + ".", kind::NoError, 2);
   log.WriteLog("Всего файлов: " + std::to_string(m_counts.total) + ".", kind::NoError, 0);

@@ -43,7 +43,10 @@ bool InternetUpdate::fetchPage(DownloadQueue& queue) {
   return true;
 }
 
-bool InternetUpdate::unpackArchive(const std::string& archive, std::vector<std::string>& prepared) {
+// taken: the names the received files are installed under; a description file of the
+// archive that has one of them is left in the archive.
+bool InternetUpdate::unpackArchive(const std::string& archive, const std::vector<std::string>& taken,
+                                   std::vector<std::string>& prepared) {
   EventLog& log = m_services.log;
   const std::string folder = downloadFolder();
   const std::string base = withFileExtension(archive, ".vdb");
@@ -56,7 +59,7 @@ bool InternetUpdate::unpackArchive(const std::string& archive, std::vector<std::
     unpacked = reader.isOpen() && reader.extract(base, folder + base);
     if (!unpacked) {
       log.WriteLog("Невозможно распаковать архив '" + archive + "': " + reader.error() + ".", kind::Error, 3);
-    } else if (m_settings.checked("txt") && reader.hasMember(description)) {
+    } else if (m_settings.checked("txt") && !listed(taken, description) && reader.hasMember(description)) {
       withDescription = reader.extract(description, folder + description);
       if (!withDescription) {
         log.WriteLog("Невозможно распаковать файл '" + description + "' из архива '" + archive + "': " +

@@ -41,10 +41,15 @@ void RollbackPageTest::restoreAndClearAskFirst() {
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write("old base");
   file.close();
+  const QString download = dir.path() + "/download.vdb";
+  QFile fresh(download);
+  QVERIFY(fresh.open(QIODevice::WriteOnly));
+  fresh.write("new base");
+  fresh.close();
   RollbackStore store(h.window->rollback().services());
   QVERIFY(store.prepare(encodeDateTime(2026, 12, 12, 23, 5, 9)));
-  store.save("drw50001.vdb", target.toStdString());
-  store.close();
+  store.save("drw50001.vdb", download.toStdString(), target.toStdString());
+  store.close({"drw50001.vdb"});
   QVERIFY(file.open(QIODevice::WriteOnly));
   file.write("new base");
   file.close();

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace vex {
 namespace {
@@ -29,20 +30,33 @@ protected:
   RollbackStoreTest() {
     fs::create_directories(bases);
     fs::create_directories(program);
+    fs::create_directories(dir / "download");
     test::writeFile(bases + "drw50001.vdb", "old base");
     test::writeFile(program + "drweb32.dll", "old module");
     test::writeFile(program + "README", "old readme");
   }
   RollbackServices services() { return {log, dialogs, folders, copier, store, dir / "pending"}; }
+  // A downloaded file about to replace an installed one.
+  std::string download(const std::string& name, const std::string& content) {
+    const std::string path = dir / ("download/" + name);
+    test::writeFile(path, content);
+    return path;
+  }
   // A store of one update that replaced three files.
   void keepThree() {
     RollbackStore s(services());
     ASSERT_TRUE(s.prepare(encodeDateTime(2026, 12, 12, 23, 5, 9)));
-    s.save("drw50001.vdb", bases + "drw50001.vdb");
-    s.save("drweb32.dll", program + "drweb32.dll");
-    s.save("README", program + "README");
-    s.save("drwnew.vdb", bases + "drwnew.vdb"); // new files are not recorded
-    s.close();
+    s.save("drw50001.vdb", download("drw50001.vdb", "new base"), bases + "drw50001.vdb");
+    s.save("drweb32.dll", download("drweb32.dll", "new module"), program + "drweb32.dll");
+    s.save("README", download("README", "new readme"), program + "README");
+    // New files are not recorded.
+    s.save("drwnew.vdb", download("drwnew.vdb", "new"), bases + "drwnew.vdb");
+    s.close({"drw50001.vdb", "drweb32.dll", "README", "drwnew.vdb"});
+  }
+  std::vector<std::string> storedNames() {
+    std::vector<std::string> names;
+    TCFG(store + "x-config/rollcfg.vexbase").GetNames(names);
+    return names;
   }
 
   std::string bases = dir / "bases/";
@@ -84,7 +98,7 @@ TEST_F(RollbackStoreTest, NoStoreOrAnEmptyOneIsNoInformation) {
 
   RollbackStore prepared(services());
   ASSERT_TRUE(prepared.prepare(localDateTimeNow()));
-  prepared.close();
+  prepared.close({});
   EXPECT_FALSE(s.infoExists()) << "a store with the time stamp alone";
 }
 
@@ -92,12 +106,57 @@ TEST_F(RollbackStoreTest, ANewStoreStartsEmpty) {
   keepThree();
   RollbackStore s(services());
   ASSERT_TRUE(s.prepare(localDateTimeNow()));
-  s.save("drw50001.vdb", bases + "drw50001.vdb");
-  s.close();
+  s.save("drw50001.vdb", download("drw50001.vdb", "newer base"), bases + "drw50001.vdb");
+  s.close({"drw50001.vdb"});
   EXPECT_FALSE(fs::exists(store + ".dll"));
-  std::vector<std::string> names;
-  TCFG(store + "x-config/rollcfg.vexbase").GetNames(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"drw50001.vdb", "time-stamp"}));
+  EXPECT_EQ(storedNames(), (std::vector<std::string>{"drw50001.vdb", "time-stamp"}));
+  EXPECT_FALSE(fs::exists(dir / "store.new")) << "the update's store took the old one's place";
+}
+
+// The way back from the last update that changed something survives the updates after it
+// that change nothing: a failed download, files identical to the installed ones, a copy
+// that failed.
+TEST_F(RollbackStoreTest, AnUpdateThatReplacesNothingKeepsThePreviousStore) {
+  struct Case {
+    const char* name;
+    std::function<void(RollbackStore&)> update;
+  };
+  const std::vector<Case> cases = {
+      {"nothing downloaded", [](RollbackStore& s) { s.close({}); }},
+      {"the same content",
+       [this](RollbackStore& s) {
+         s.save("drw50001.vdb", download("drw50001.vdb", "old base"), bases + "drw50001.vdb");
+         s.close({"drw50001.vdb"});
+       }},
+      {"kept, then not installed",
+       [this](RollbackStore& s) {
+         s.save("drw50001.vdb", download("drw50001.vdb", "newer base"), bases + "drw50001.vdb");
+         s.close({});
+       }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(store);
+    keepThree();
+    RollbackStore s(services());
+    ASSERT_TRUE(s.prepare(localDateTimeNow()));
+    c.update(s);
+    EXPECT_EQ(storedNames(), (std::vector<std::string>{"drw50001.vdb", "drweb32.dll", "README", "time-stamp"}))
+        << c.name;
+    EXPECT_EQ(RollbackStore(services()).timeStamp(), "суббота, 12-12-2026 23:05:09") << c.name;
+    EXPECT_EQ(test::readFile(store + ".vdb/drw50001.vdb"), "old base") << c.name;
+    EXPECT_FALSE(fs::exists(dir / "store.new")) << c.name;
+  }
+}
+
+// Saved twice in one update, a name would hold the file the update itself installed.
+TEST_F(RollbackStoreTest, ANameIsKeptOnceInAnUpdate) {
+  RollbackStore s(services());
+  ASSERT_TRUE(s.prepare(localDateTimeNow()));
+  s.save("drw50001.vdb", download("drw50001.vdb", "first download"), bases + "drw50001.vdb");
+  test::writeFile(bases + "drw50001.vdb", "first download");
+  s.save("drw50001.vdb", download("drw50001.vdb", "second download"), bases + "drw50001.vdb");
+  s.close({"drw50001.vdb"});
+  EXPECT_EQ(test::readFile(store + ".vdb/drw50001.vdb"), "old base");
 }
 
 // A target that cannot be replaced now: the user may refuse to wait for the next start, and
@@ -142,26 +201,52 @@ TEST_F(RollbackStoreTest, ClearRemovesTheStore) {
   EXPECT_FALSE(RollbackStore(services()).infoExists());
 }
 
+// Internet updates with R-UvarOzev on, against a real mirror.
+class RollbackUpdateTest : public InternetUpdateTest {
+protected:
+  RollbackUpdateTest() {
+    hooks.rollbackPrepare = [this] { return rollback->prepare(localDateTimeNow()); };
+    hooks.rollbackSave = [this](const std::string& name, const std::string& source, const std::string& target) {
+      rollback->save(name, source, target);
+    };
+    hooks.rollbackClose = [this](const std::vector<std::string>& installed) { rollback->close(installed); };
+    settings.setChecked("xroll", true);
+  }
+  RollbackServices services() { return {log, dialogs, folders, copier, store, dir / "pending"}; }
+
+  std::string store = dir / "store/";
+  const FileCopier copier{log, checksum, CopyOptions{}};
+  std::unique_ptr<RollbackStore> rollback = std::make_unique<RollbackStore>(services());
+};
+
 // The internet update keeps the file it replaces, and only that one.
-TEST_F(InternetUpdateTest, RollbackKeepsWhatTheUpdateReplaced) {
+TEST_F(RollbackUpdateTest, KeepsWhatTheUpdateReplaced) {
   publish("drw50001.vdb", "fresh base");
   publish("drw50002.vdb", "brand new");
   writeList({"+drw50001.vdb, 0", "+drw50002.vdb, 0"});
   test::writeFile(bases + "drw50001.vdb", "old base");
   const auto mirror = startMirror();
-  const std::string store = dir / "store/";
-  const FileCopier copier(log, checksum, CopyOptions{});
-  auto rollback = std::make_shared<RollbackStore>(RollbackServices{log, dialogs, folders, copier, store, dir / "pending"});
-  hooks.rollbackPrepare = [rollback] { return rollback->prepare(localDateTimeNow()); };
-  hooks.rollbackSave = [rollback](const std::string& name, const std::string& target) { rollback->save(name, target); };
-  hooks.rollbackClose = [rollback] { rollback->close(); };
-  settings.setChecked("xroll", true);
   ASSERT_TRUE(runUpdate(mirror));
   EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "fresh base");
   EXPECT_EQ(test::readFile(store + ".vdb/drw50001.vdb"), "old base");
   EXPECT_FALSE(fs::exists(store + ".vdb/drw50002.vdb"));
-  EXPECT_TRUE(RollbackStore({log, dialogs, folders, copier, store, ""}).restore(false));
+  EXPECT_TRUE(RollbackStore(services()).restore(false));
   EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "old base");
+}
+
+// A later update whose only download fails replaces nothing, so the way back stays.
+TEST_F(RollbackUpdateTest, AFailedLaterUpdateKeepsTheStore) {
+  publish("drw50001.vdb", "fresh base");
+  writeList({"+drw50001.vdb, 0"});
+  test::writeFile(bases + "drw50001.vdb", "old base");
+  const auto mirror = startMirror();
+  ASSERT_TRUE(runUpdate(mirror));
+
+  writeList({"+drw50001.vdb, 0", "+drw50009.vdb, 0"}); // drw50009.vdb is not on the mirror
+  rollback = std::make_unique<RollbackStore>(services());
+  EXPECT_FALSE(runUpdate(mirror));
+  EXPECT_EQ(test::readFile(store + ".vdb/drw50001.vdb"), "old base");
+  EXPECT_TRUE(RollbackStore(services()).infoExists());
 }
 
 } // namespace

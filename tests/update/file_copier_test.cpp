@@ -155,10 +155,22 @@ TEST_F(FileCopierTest, MissingSourceAndTargetGiveTheCopyError) {
   EXPECT_EQ(folderEntries(dir.path()), std::vector<std::string>{}) << "no half-made file left";
 }
 
-TEST_F(FileCopierTest, UnopenableSourceAgainstAnExistingTargetRaises) {
-  test::writeFile(target, "old");
-  EXPECT_THROW(copier().CopyFileAdv(source, target, false), FileError);
-  EXPECT_EQ(test::readFile(target), "old");
+// Comparing an installed file with a source that cannot be read (gone, or unreadable): the
+// copy fails with the file named, and no error escapes to stop the caller's other files.
+TEST_F(FileCopierTest, UnreadableSourceAgainstAnExistingTargetIsAFailedCopy) {
+  for (const bool quiet : {false, true}) {
+    ui.clear();
+    test::writeFile(target, "old");
+    EXPECT_FALSE(copier().CopyFileAdv(source, target, quiet));
+    EXPECT_EQ(test::readFile(target), "old");
+    const LogKind kind = quiet ? kind::NoError : kind::Error;
+    const LogLevel level = quiet ? 1 : 3;
+    ASSERT_EQ(loggedLines().size(), 2u);
+    EXPECT_EQ(loggedLines()[0].text,
+              "CopyFileAdv: Невозможно открыть файл '" + source + "': No such file or directory.");
+    EXPECT_EQ(loggedLines()[0].kind, kind);
+    EXPECT_EQ(loggedLines()[0].level, level);
+  }
 }
 
 TEST_F(FileCopierTest, CopyFailingHalfWayKeepsTheOldBase) {

@@ -181,6 +181,51 @@ TEST_F(InternetUpdateTest, AdditionalFilesJoinTheQueueUnlessTheirNameIsQueued) {
   EXPECT_EQ(counts.installed, 3);
 }
 
+// One file for each name it is installed under: the first entry wins, the others are left
+// out with a line, and the rest of the run goes on.
+TEST_F(InternetUpdateTest, EntriesInstalledUnderOneNameAreFetchedOnce) {
+  std::filesystem::create_directories(www + "extra");
+  std::filesystem::create_directories(www + "other");
+  publish("drw50001.vdb", "listed base");
+  publish("drw50002.vdb", "second base");
+  publish("extra/drwextra.vdb", "first additional");
+  publish("other/drwextra.vdb", "second additional");
+  const auto mirror = startMirror();
+  struct Case {
+    const char* name;
+    std::vector<std::string> list;
+    std::vector<std::string> additional;
+    std::string droppedLine;
+    int installed;
+  };
+  const std::vector<Case> cases = {
+      {"two additional files of one name",
+       {"+drw50001.vdb, 0"},
+       {mirror.url("/extra/drwextra.vdb"), mirror.url("/other/drwextra.vdb")},
+       "Проигнорирован дополнительный файл '" + mirror.url("/other/drwextra.vdb") +
+           "', так как в очереди уже содержиться аналогичный.",
+       2},
+      {"a list naming a file twice",
+       {"+drw50001.vdb, 0", "+drw50002.vdb, 0", "+drw50001.vdb, 0"},
+       {mirror.url("/extra/drwextra.vdb")},
+       "Файл 'drw50001.vdb' не будет получен: в очереди уже есть файл, устанавливаемый как 'drw50001.vdb'.", 3},
+  };
+  settings.setChecked("downa", true);
+  settings.setChecked("useupdcrc", true);
+  for (const Case& c : cases) {
+    ui.clear();
+    std::filesystem::remove_all(bases);
+    std::filesystem::create_directories(bases);
+    writeList(c.list);
+    settings.setItems("other", c.additional);
+    EXPECT_TRUE(runUpdate(mirror)) << c.name << ::testing::PrintToString(ui.logTexts());
+    EXPECT_TRUE(logged(c.droppedLine)) << c.name;
+    EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "listed base") << c.name;
+    EXPECT_EQ(test::readFile(bases + "drwextra.vdb"), "first additional") << c.name;
+    EXPECT_EQ(counts.installed, c.installed) << c.name;
+  }
+}
+
 // Voice messages come with the pop-up notices.
 TEST_F(InternetUpdateTest, TheSummaryIsSpokenWithTheNotices) {
   publish("drw50001.vdb", "base");

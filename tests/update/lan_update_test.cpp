@@ -348,17 +348,22 @@ TEST_F(LanUpdateTest, FollowUps) {
   }
 }
 
-// CopyFileAdv compares an installed file with its source and cannot open the source.
-TEST_F(LanUpdateTest, UnreadableSourceOfAnInstalledAlwaysFileRaises) {
+// CopyFileAdv compares an installed file with its source and cannot open the source: that
+// file fails, the next ones are still copied.
+TEST_F(LanUpdateTest, UnreadableSourceOfAnInstalledAlwaysFileFailsThatFileOnly) {
   test::writeFile(server + "drwtoday.vdb", "today");
-  test::writeFile(bases + "drwtoday.vdb", "today");
+  test::writeFile(server + "drwuntoday.vdb", "next");
+  test::writeFile(bases + "drwtoday.vdb", "yesterday");
   fs::permissions(server + "drwtoday.vdb", fs::perms::none);
   bool ended = false;
   hooks.runEnded = [&] { ended = true; };
   const test::WithoutPermissionOverride asUser;
-  EXPECT_THROW(runUpdate(), FileError);
+  EXPECT_FALSE(runUpdate());
   EXPECT_TRUE(ended);
   EXPECT_FALSE(state.updateInProgress);
+  EXPECT_EQ(test::readFile(bases + "drwtoday.vdb"), "yesterday");
+  EXPECT_EQ(test::readFile(bases + "drwuntoday.vdb"), "next");
+  EXPECT_TRUE(logged({"Сбой копирования: " + server + "drwtoday.vdb в " + bases + "drwtoday.vdb.", kind::Error, 3}));
 }
 
 } // namespace

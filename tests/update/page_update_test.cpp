@@ -133,6 +133,54 @@ TEST_F(PageUpdateTest, AnArchiveThatCannotBeUnpackedFailsTheRunAndInstallsNothin
   EXPECT_TRUE(logged("Невозможно распаковать архив 'drw50001.zip': в архиве нет файла drw50001.vdb."));
 }
 
+// Links that install under one name: the base and its archive, one archive twice, a
+// description file beside the archive that holds it. The first one wins; the rest of the
+// run goes on and nothing escapes as a program error.
+TEST_F(PageUpdateTest, LinksInstalledUnderOneNameAreFetchedOnce) {
+  publish("bases/drwtoday.vdb", "plain today");
+  publish("bases/drwtoday.txt", "plain notes");
+  zipInto("drwtoday.zip", {{"drwtoday.vdb", "zipped today"}, {"drwtoday.txt", "zipped notes"}});
+  publish("bases/drw50001.vdb", "another base");
+  const auto mirror = startMirror();
+  const std::string base = mirror.url("/bases/"), archive = mirror.url("/bases/drwtoday.zip");
+  struct Case {
+    const char* name;
+    std::vector<std::string> links;
+    const char* todayContent;
+    std::string droppedLine;
+  };
+  const std::vector<Case> cases = {
+      {"the base and its archive", {archive, base + "drwtoday.vdb", base + "drw50001.vdb"}, "plain today",
+       "Файл '" + archive + "' не будет получен: в очереди уже есть файл, устанавливаемый как 'drwtoday.vdb'."},
+      {"one archive twice", {archive, base + "drw50001.vdb", archive}, "zipped today",
+       "Файл '" + archive + "' не будет получен: в очереди уже есть файл, устанавливаемый как 'drwtoday.vdb'."},
+  };
+  settings.setItems("always", {"drwtoday.vdb"});
+  for (const Case& c : cases) {
+    ui.clear();
+    fs::remove_all(bases);
+    fs::create_directories(bases);
+    test::writeFile(bases + "drwtoday.vdb", "yesterday");
+    publishPage(c.links);
+    EXPECT_TRUE(runPageUpdate(mirror)) << c.name << ::testing::PrintToString(ui.logTexts());
+    EXPECT_TRUE(logged(c.droppedLine)) << c.name;
+    EXPECT_EQ(test::readFile(bases + "drwtoday.vdb"), c.todayContent) << c.name;
+    EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "another base") << c.name;
+    EXPECT_FALSE(state.updateInProgress) << c.name;
+  }
+
+  // The description already came as a file of its own: the archive's copy stays in it.
+  ui.clear();
+  settings.setChecked("txt", true);
+  fs::remove_all(bases);
+  fs::create_directories(bases);
+  publishPage({base + "drwtoday.txt", archive});
+  EXPECT_TRUE(runPageUpdate(mirror)) << ::testing::PrintToString(ui.logTexts());
+  EXPECT_EQ(test::readFile(program + "drwtoday.txt"), "plain notes");
+  EXPECT_EQ(test::readFile(bases + "drwtoday.vdb"), "zipped today");
+  EXPECT_EQ(counts.installed, 2);
+}
+
 TEST_F(PageUpdateTest, APageThatCannotBeFetchedEndsTheRun) {
   const auto mirror = startMirror();
   EXPECT_FALSE(runPageUpdate(mirror));
