@@ -36,6 +36,9 @@ void sayAlreadyRunning(bool headless) {
     QMessageBox::information(nullptr, build::ApplicationTitle, QString::fromUtf8(SingleInstance::AlreadyRunning));
 }
 
+// Time for the parts of the program to wind down after everything is saved.
+constexpr unsigned TeardownSeconds = 10;
+
 } // namespace
 
 int runProgram(int argc, char** argv) {
@@ -56,6 +59,9 @@ int runProgram(int argc, char** argv) {
   if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   VexApplication app(argc, argv);
+  // At once, so a signal while the window is being built waits for the event loop instead
+  // of killing the program.
+  Termination termination;
   QApplication::setApplicationName(build::ApplicationTitle);
   std::setlocale(LC_NUMERIC, "C"); // numbers in files and logs keep their point
   Engine engine(headless, Engine::systemFolders());
@@ -82,7 +88,6 @@ int runProgram(int argc, char** argv) {
   // The program ends when the window really closes, also while it is hidden in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&window, &MainWindow::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  Termination termination;
   SignalExit signalExit(engine.state, engine.log,
                         {[&engine, &window] { return engine.state.updateInProgress || window.startingUp(); },
                          [&engine] { engine.qtPort.dismissQuestions(); },
@@ -90,10 +95,13 @@ int runProgram(int argc, char** argv) {
                          [&window] { window.exitAtOnce(); }});
   QObject::connect(&termination, &Termination::requested, &signalExit, &SignalExit::requested);
   QObject::connect(&termination, &Termination::forced, &signalExit, &SignalExit::forced);
+  termination.listen();
   window.startUp();
   if (!headless && !window.hasExited()) window.show();
   const int loopResult = app.exec();
-  return loopResult != 0 ? loopResult : window.exitCode();
+  const int code = loopResult != 0 ? loopResult : window.exitCode();
+  endProcessWithin(TeardownSeconds, code);
+  return code;
 }
 
 } // namespace vex

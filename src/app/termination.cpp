@@ -2,7 +2,10 @@
 
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@ Termination::Termination(QObject* parent) : QObject(parent) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
   m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+  m_notifier->setEnabled(false);
   connect(m_notifier, &QSocketNotifier::activated, this, [this] {
     char byte = 0;
     if (::read(g_signalPipe[0], &byte, 1) != 1) return;
@@ -50,6 +54,10 @@ Termination::Termination(QObject* parent) : QObject(parent) {
   sigaction(SIGALRM, &alarm, nullptr);
 }
 
+void Termination::listen() {
+  if (m_notifier) m_notifier->setEnabled(true);
+}
+
 Termination::~Termination() {
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGINT, SIG_DFL);
@@ -57,6 +65,13 @@ Termination::~Termination() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+}
+
+void endProcessWithin(unsigned seconds, int code) {
+  std::thread([seconds, code] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::_Exit(code);
+  }).detach();
 }
 
 } // namespace vex

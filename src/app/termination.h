@@ -17,8 +17,11 @@ public:
   // Seconds between the second signal and the end of the process, whatever happens.
   static constexpr unsigned ForcedExitSeconds = 5;
 
+  // The signals are caught from here on; they are handed on once listen() is called.
   explicit Termination(QObject* parent = nullptr);
   ~Termination() override;
+
+  void listen();
 
 signals:
   void requested();
@@ -28,5 +31,10 @@ private:
   QSocketNotifier* m_notifier = nullptr;
   int m_received = 0;
 };
+
+// Once the program has saved everything and only the teardown of its parts is left: should
+// that wait on something that never answers, the process still ends with `code` after the
+// given seconds.
+void endProcessWithin(unsigned seconds, int code);
 
 } // namespace vex

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace vex::test {
 
@@ -33,6 +36,26 @@ inline QProcessEnvironment userWithoutDisplay(const QString& home) {
   env.insert("XDG_DATA_HOME", home + "/data");
   env.insert("XDG_RUNTIME_DIR", home);
   return env;
+}
+
+// Speech goes nowhere: ALSA's null device and no sound server, so a program with speech on
+// uses its real engine without making a sound.
+inline void withSilentSpeech(QProcessEnvironment& env, const QString& home) {
+  writeFile(home + "/asound.conf", "pcm.!default { type null }\n");
+  env.insert("ALSA_CONFIG_PATH", home + "/asound.conf");
+  env.insert("PULSE_SERVER", "unix:" + home + "/no-sound-server");
+}
+
+// Starts the program as a user would. Under root it runs without the rights a user lacks
+// (reading any file, setting the clock), so file permissions act as for a user and the
+// test machine's clock is never set.
+inline void startProgram(QProcess& program, const QStringList& arguments) {
+  if (::geteuid() == 0)
+    program.start("setpriv",
+                  QStringList{"--bounding-set=-dac_override,-dac_read_search,-sys_time", "--", VEXBASE_BINARY} +
+                      arguments);
+  else
+    program.start(VEXBASE_BINARY, arguments);
 }
 
 } // namespace vex::test
