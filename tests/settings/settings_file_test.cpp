@@ -4,6 +4,7 @@
 #include "settings_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace vex {
@@ -265,6 +266,75 @@ TEST_F(SettingsFileTest, UnwritableFolderRaisesWithTheFileName) {
   } catch (const SettingsError& e) {
     EXPECT_NE(std::string(e.what()).find(folder + "/"), std::string::npos) << e.what();
   }
+}
+
+// A save that changes the file keeps the one before it, private like the settings; a save
+// that changes nothing leaves that backup alone, so it still holds the file before a bad save.
+TEST_F(SettingsFileTest, ASaveThatChangesTheFileKeepsThePreviousOne) {
+  const std::string written = "; by hand\n[main]\nlocalpath=/srv/bases/\n";
+  test::writeFile(iniPath(), written);
+  load(settings);
+  ASSERT_TRUE(SaveSettings(settings, context.settingsDir));
+  EXPECT_EQ(test::readFile(iniPath() + ".bak"), written);
+  struct stat st {};
+  ASSERT_EQ(stat((iniPath() + ".bak").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  const std::string firstSave = test::readFile(iniPath());
+  EXPECT_NE(firstSave.find("localpath=/srv/bases/"), std::string::npos);
+
+  ASSERT_TRUE(SaveSettings(settings, context.settingsDir));
+  EXPECT_EQ(test::readFile(iniPath() + ".bak"), written) << "nothing changed";
+  settings.setText("locbase", "/srv/other/");
+  ASSERT_TRUE(SaveSettings(settings, context.settingsDir));
+  EXPECT_EQ(test::readFile(iniPath() + ".bak"), firstSave);
+}
+
+// What stands in the place of the settings file decides whether it may be written: the
+// user's file is never replaced by what the program could not read or may not write.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadOrWrittenIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* readFailure;
+    const char* saveError; // a part of it
+  };
+  const std::vector<Case> cases = {
+      {"unreadable", [](const std::string& p) { test::writeFile(p, "[main]\n"), chmod(p.c_str(), 0); },
+       "Permission denied", "Permission denied"},
+      {"a folder", [](const std::string& p) { fs::create_directories(p); }, "Is a directory", "Is a directory"},
+      {"read-only", [](const std::string& p) { test::writeFile(p, "[main]\n"), chmod(p.c_str(), 0444); }, "",
+       "защищен от записи"},
+  };
+  const test::WithoutPermissionOverride asUser;
+  for (const Case& c : cases) {
+    fs::remove_all(iniPath());
+    c.make(iniPath());
+    std::string failure;
+    readSettingsFile(iniPath(), failure);
+    EXPECT_EQ(failure, c.readFailure) << c.name;
+    try {
+      SaveSettings(settings, context.settingsDir);
+      ADD_FAILURE() << c.name << ": saved";
+    } catch (const SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(iniPath()), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.saveError), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(iniPath() + ".bak")) << c.name;
+    chmod(iniPath().c_str(), 0600);
+    if (!fs::is_directory(iniPath())) {
+      EXPECT_EQ(test::readFile(iniPath()), "[main]\n") << c.name;
+    }
+  }
+
+  // The file start-up could not read stays untouched even once it can be read again.
+  fs::remove_all(iniPath());
+  test::writeFile(iniPath(), "[main]\nlocalpath=/srv/bases/\n");
+  std::string failure;
+  readSettingsFile(iniPath(), failure);
+  EXPECT_EQ(failure, "");
+  EXPECT_FALSE(SaveSettings(settings, context.settingsDir, iniPath()));
+  EXPECT_EQ(test::readFile(iniPath()), "[main]\nlocalpath=/srv/bases/\n");
+  EXPECT_TRUE(fs::exists(context.settingsDir + TimeServersFileName)) << "the time server list is its own file";
 }
 
 } // namespace
