@@ -26,8 +26,11 @@ std::string commandLineHelp() {
          "  /go         what \"webgo\" says (started by the anti-virus in place of its updater)\n"
          "  -site, -dorvin, -regweb, -forum   open a web page and exit\n"
          "  --headless  run without a window (also when there is no display)\n"
-         
          "  --help      this text\n"
+         "\n"
+         "Exit codes: 0 success (also nothing new), 1 the run failed or a signal cut it short,\n"
+         "            2 wrong command line, 3 another copy is running.\n"
+         "SIGTERM or Ctrl+C stops the running operation, saves the settings and exits.\n"
          "\n"
          "Settings: " + settings + "vexbase.ini, with the time server list\n"
          "          " + settings + "time-servers.vexbase; when \"keep the settings in the\n"
