@@ -53,6 +53,7 @@ private slots:
   void inputCancelledReturnsDefault();
   void inputFromWorker();
   void dialogsUseTheParent();
+  void dismissedQuestionsTakeTheCautiousAnswer();
 };
 
 void QtUiPortTest::reportsArriveInOrderOnGuiThread() {
@@ -241,6 +242,25 @@ void QtUiPortTest::infoFromWorker() {
   QTRY_VERIFY(returned);
   worker.join();
   QVERIFY(shownWhileBlocked);
+}
+
+// When the program is told to end: the open question closes with its cautious answer and
+// later ones get it without a box, so no worker waits for a user who will not come.
+void QtUiPortTest::dismissedQuestionsTakeTheCautiousAnswer() {
+  QtUiPort port;
+  int shown = 0;
+  port.setDialogHook([&](QDialog*) {
+    if (++shown == 1) QTimer::singleShot(0, &port, [&port] { port.dismissQuestions(); });
+  });
+  std::atomic<int> first{0};
+  std::thread worker([&] { first = port.ask("Restore the old files?", Button::Yes | Button::No); });
+  QTRY_VERIFY(first != 0);
+  worker.join();
+  QCOMPARE(first.load(), vex::answer::No);
+  QCOMPARE(port.ask("Exit anyway?", Button::Ok | Button::Cancel), vex::answer::Cancel);
+  QCOMPARE(port.input("Name", "Name:", "default"), std::string("default"));
+  port.info("Disk full", vex::InfoKind::Error);
+  QCOMPARE(shown, 1);
 }
 
 void QtUiPortTest::inputReturnsTypedText() {
