@@ -5,13 +5,13 @@
 #include "app/tray_agent.h"
 #include "app/update_frame.h"
 
+#include "process_test_support.h"
 #include "support/loopback_servers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
@@ -294,17 +294,6 @@ void InternetFrameTest::catalogBuiltByItsButtonAndAfterAnUpdate() {
   QVERIFY2(QFile::exists(catalog + "drw50002.vdb"), "the catalog follows a successful update");
 }
 
-// A plain GET over a socket; the whole answer, headers included.
-static QByteArray httpGet(int port, const QByteArray& path) {
-  QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-  if (!socket.waitForConnected(2000)) return {};
-  socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-  QByteArray answer;
-  while (socket.waitForReadyRead(2000)) answer += socket.readAll();
-  return answer;
-}
-
 void InternetFrameTest::remoteCommandStartsAnUpdateASecondLater() {
   QTemporaryDir dir;
   Frame f(dir);
@@ -320,8 +309,8 @@ void InternetFrameTest::remoteCommandStartsAnUpdateASecondLater() {
   QVERIFY(f.window->serverControl().running());
 
   QSignalSpy done(&f.window->updateFrame(), &UpdateFrame::finished);
-  QVERIFY(httpGet(port, "/:updatenow@wrong").contains("BAD PASSWORD!!!"));
-  QVERIFY(httpGet(port, "/:updatenow@secret").contains("Accepted ok."));
+  QVERIFY(vex::test::httpGet(port, "/:updatenow@wrong").contains("BAD PASSWORD!!!"));
+  QVERIFY(vex::test::httpGet(port, "/:updatenow@secret").contains("Accepted ok."));
   QElapsedTimer timer;
   timer.start();
   QVERIFY(done.wait(10000));

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include <unistd.h>
@@ -36,6 +37,17 @@ inline QProcessEnvironment userWithoutDisplay(const QString& home) {
   env.insert("XDG_DATA_HOME", home + "/data");
   env.insert("XDG_RUNTIME_DIR", home);
   return env;
+}
+
+// A plain GET over a socket; the whole answer, headers included.
+inline QByteArray httpGet(int port, const QByteArray& path) {
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+  if (!socket.waitForConnected(2000)) return {};
+  socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(2000)) answer += socket.readAll();
+  return answer;
 }
 
 // Speech goes nowhere: ALSA's null device and no sound server, so a program with speech on

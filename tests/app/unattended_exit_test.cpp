@@ -1,7 +1,5 @@
 #include "unattended_home.h"
 
-#include <QTcpSocket>
-
 // The program as cron, a service manager or a script runs it: every run ends, with the exit
 // code that tells what happened, speech on or off, and the user's settings are still there.
 class UnattendedExitTest : public QObject {
@@ -18,6 +16,7 @@ private slots:
 
 namespace {
 
+using vex::test::httpGet;
 using vex::test::readFile;
 using vex::test::UnattendedHome;
 using vex::test::writeFile;
@@ -30,16 +29,6 @@ void checkSettingsKept(const UnattendedHome& home) {
   const QByteArray saved = readFile(home.ini());
   QVERIFY2(saved.contains("localpath=" + home.bases().toUtf8()), saved.constData());
   QVERIFY2(saved.contains("traymode33="), "every key is written at the exit");
-}
-
-QByteArray httpGet(int port, const QByteArray& path) {
-  QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-  if (!socket.waitForConnected(2000)) return {};
-  socket.write("GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
-  QByteArray answer;
-  while (socket.waitForReadyRead(2000)) answer += socket.readAll();
-  return answer;
 }
 
 } // namespace
