@@ -5,37 +5,31 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 namespace vex {
 
-// Plain system calls: a stream would raise on a folder or a read error. Only regular files
-// are read, so a pipe or a device in a file's place cannot hold the program up.
+// Only regular files are read, so a pipe or a device in a file's place cannot hold the
+// program up; read() rather than a stream iterator, which raises on a folder or a read error.
 std::optional<std::string> readFileBytes(const std::string& path, std::string* failure) {
-  const auto fail = [&](int error) -> std::optional<std::string> {
-    const bool missing = error == ENOENT || error == ENOTDIR;
-    if (failure) *failure = missing ? std::string() : std::strerror(error);
+  const auto fail = [failure](const std::string& reason) -> std::optional<std::string> {
+    if (failure) *failure = reason;
     return std::nullopt;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail(errno);
-  struct stat info {};
-  int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : S_ISREG(info.st_mode) ? 0 : EINVAL;
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return fail({});
+  if (ec) return fail(ec.message());
+  if (std::filesystem::is_directory(status)) return fail(std::strerror(EISDIR));
+  if (!std::filesystem::is_regular_file(status)) return fail(std::strerror(EINVAL));
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::strerror(errno != 0 ? errno : EACCES));
   std::string bytes;
   char buffer[64 * 1024];
-  while (error == 0) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0)
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    else if (got == 0)
-      break;
-    else if (errno != EINTR)
-      error = errno;
-  }
-  ::close(fd);
-  if (error != 0) return fail(error);
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) return fail(std::strerror(EIO));
   if (failure) failure->clear();
   return bytes;
 }
