@@ -33,7 +33,10 @@ void OperationRunner::start(std::function<bool()> work, std::function<void(bool)
   });
 }
 
-bool OperationRunner::tryClaim() { return !m_engine.state.updateInProgress.exchange(true); }
+// Once the program is told to end, nothing new starts.
+bool OperationRunner::tryClaim() {
+  return !m_engine.state.terminationRequested && !m_engine.state.updateInProgress.exchange(true);
+}
 
 void OperationRunner::startClaimed(std::function<bool()> work, std::function<void(bool)> done) {
   start(std::move(work), [this, done = std::move(done)](bool succeeded) {

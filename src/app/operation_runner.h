@@ -21,8 +21,9 @@ public:
   ~OperationRunner() override;
 
   void start(std::function<bool()> work, std::function<void(bool)> done);
-  // Marks a long operation as under way (UpdateInProgress); false when one already is. A
-  // claimed operation is started with startClaimed, which gives the mark back after `done`.
+  // Marks a long operation as under way (UpdateInProgress); false when one already is, or
+  // when the program is ending. A claimed operation is started with startClaimed, which
+  // gives the mark back after `done`.
   bool tryClaim();
   void startClaimed(std::function<bool()> work, std::function<void(bool)> done);
   // Runs work and waits for it while the window goes on; returns its result.

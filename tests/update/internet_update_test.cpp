@@ -42,6 +42,17 @@ TEST_F(InternetUpdateTest, FirstRunInstallsEverythingSecondRunFetchesOnlyTheList
   EXPECT_TRUE(logged("Файл 'drw50001.vdb' идентичен тому, что уже установлен и не будет обновлен."));
 }
 
+// A termination asked for before the run began is not lost when the run clears Stop.
+TEST_F(InternetUpdateTest, ATerminationBeforeTheRunStopsIt) {
+  publish("drw50001.vdb", "base");
+  writeList({"+drw50001.vdb, 0"});
+  const auto mirror = startMirror();
+  state.requestTermination();
+  EXPECT_FALSE(runUpdate(mirror));
+  EXPECT_FALSE(std::filesystem::exists(bases + "drw50001.vdb"));
+  EXPECT_TRUE(state.stopRequested);
+}
+
 TEST_F(InternetUpdateTest, FileThatDiffersFromTheListIsNotInstalled) {
   publish("drw50001.vdb", "tampered");
   writeList({"+drw50001.vdb, " + hex(crcOf("genuine"))});

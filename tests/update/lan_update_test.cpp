@@ -234,6 +234,15 @@ TEST_F(LanUpdateTest, MissingServerFolder) {
   EXPECT_EQ(lastPanels(2), FailurePanels);
 }
 
+// The program is told to end: the files not yet copied wait for the next run.
+TEST_F(LanUpdateTest, ATerminationStopsBetweenFiles) {
+  test::writeFile(server + "drw50001.vdb", "one");
+  state.requestTermination();
+  EXPECT_FALSE(runUpdate());
+  EXPECT_TRUE(logged({"Остановка", kind::Error, 3}));
+  EXPECT_FALSE(fs::exists(bases + "drw50001.vdb"));
+}
+
 TEST_F(LanUpdateTest, MissingBasesFolder) {
   settings.setText("locbase", dir / "nobases/");
   EXPECT_FALSE(runUpdate());
