@@ -22,7 +22,7 @@ using vex::test::UnattendedHome;
 using vex::test::writeFile;
 
 enum Setup { LanNew, LanNothingNew, LanMissing, HttpNew, HttpNothingNew, HttpRefused, TimeRefused };
-enum Scene { AgentIdle, AgentRemoteUpdate, AutoHttpTransfer, WindowIdle };
+enum Scene { AgentIdle, AgentRemoteUpdate, AutoHttpTransfer, WindowIdle, WindowAsking };
 
 // The values the user wrote are in the file, and the exit stored every key.
 void checkSettingsKept(const UnattendedHome& home) {
@@ -103,23 +103,36 @@ void UnattendedExitTest::runsEndWithTheirExitCode() {
 
 void UnattendedExitTest::signalStopsTheProgram_data() {
   QTest::addColumn<int>("scene");
+  QTest::addColumn<int>("signal");
   QTest::addColumn<bool>("speech");
   QTest::addColumn<bool>("readOnlySettings");
   QTest::addColumn<int>("code");
-  QTest::newRow("agent at rest") << static_cast<int>(AgentIdle) << false << false << 0;
-  QTest::newRow("agent at rest, speech on") << static_cast<int>(AgentIdle) << true << false << 0;
-  QTest::newRow("agent at rest, settings folder read-only") << static_cast<int>(AgentIdle) << false << true << 0;
-  QTest::newRow("agent updating for a remote command") << static_cast<int>(AgentRemoteUpdate) << true << false << 1;
-  QTest::newRow("-autohttp during a transfer") << static_cast<int>(AutoHttpTransfer) << false << false << 1;
-  QTest::newRow("-autohttp during a transfer, speech on, settings folder read-only")
-      << static_cast<int>(AutoHttpTransfer) << true << true << 1;
-  QTest::newRow("window at rest, speech on") << static_cast<int>(WindowIdle) << true << false << 0;
+  const struct {
+    const char* name;
+    Scene scene;
+    int signal;
+    bool speech, readOnlySettings;
+    int code;
+  } cases[] = {
+      {"agent at rest", AgentIdle, SIGTERM, false, false, 0},
+      {"agent at rest, speech on", AgentIdle, SIGTERM, true, false, 0},
+      {"agent at rest, Ctrl+C", AgentIdle, SIGINT, false, false, 0},
+      {"agent at rest, settings folder read-only", AgentIdle, SIGTERM, false, true, 0},
+      {"agent updating for a remote command", AgentRemoteUpdate, SIGTERM, true, false, 1},
+      {"-autohttp during a transfer", AutoHttpTransfer, SIGTERM, false, false, 1},
+      {"-autohttp during a transfer, speech on, settings folder read-only", AutoHttpTransfer, SIGTERM, true, true, 1},
+      {"window at rest, speech on", WindowIdle, SIGTERM, true, false, 0},
+      {"window asking whether to exit after a failed run", WindowAsking, SIGTERM, false, false, 1},
+  };
+  for (const auto& c : cases)
+    QTest::newRow(c.name) << static_cast<int>(c.scene) << c.signal << c.speech << c.readOnlySettings << c.code;
 }
 
 // SIGTERM acts as Stop: the transfer breaks off at once, the settings are saved (a failed
 // save is logged), and the exit code tells a run that was cut short.
 void UnattendedExitTest::signalStopsTheProgram() {
   QFETCH(int, scene);
+  QFETCH(int, signal);
   QFETCH(bool, speech);
   QFETCH(bool, readOnlySettings);
   QFETCH(int, code);
@@ -144,28 +157,36 @@ void UnattendedExitTest::signalStopsTheProgram() {
     before = readFile(home.ini());
     QVERIFY(QFile::setPermissions(home.settingsFolder(), QFile::ReadOwner | QFile::ExeOwner));
   }
-  if (scene == WindowIdle) {
+  const bool window = scene == WindowIdle || scene == WindowAsking;
+  if (window) {
     home.environment().insert("DISPLAY", ":vexbase-test");
     home.environment().insert("QT_QPA_PLATFORM", "offscreen");
   }
+  // The LAN server folder is missing: the run fails and the window asks whether to exit.
+  if (scene == WindowAsking) QDir(home.server()).removeRecursively();
 
   QProcess program;
-  home.start(program, {scene == AutoHttpTransfer ? "-autohttp" : "--headless"});
+  const QString argument = scene == AutoHttpTransfer ? "-autohttp" : scene == WindowAsking ? "-auto" : "--headless";
+  home.start(program, {argument});
   if (scene == AgentRemoteUpdate) {
     QTRY_VERIFY_WITH_TIMEOUT(httpGet(port, "/:updatenow@secret").contains("Accepted ok."), 10000);
   }
   if (transfer)
     QTRY_VERIFY_WITH_TIMEOUT(home.requested("drwslow.vdb"), 10000);
+  else if (scene == WindowAsking)
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(home.settingsFolder() + "vexbase.log").contains("Ошибка подключения"),
+                             10000);
   else
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.lockFile()), 10000);
 
-  const qint64 took = vex::test::msecondsToEnd(program, SIGTERM, 15000);
+  const qint64 took = vex::test::msecondsToEnd(program, signal, 15000);
   const QString output = QString::fromUtf8(program.readAllStandardOutput());
   QVERIFY2(took >= 0, qPrintable(output));
   QVERIFY2(took < 10000, qPrintable(QString::number(took)));
   QCOMPARE(program.exitStatus(), QProcess::NormalExit);
   QVERIFY2(program.exitCode() == code, qPrintable(output));
-  QVERIFY2(output.contains("Получен сигнал завершения"), qPrintable(output));
+  const QString log = QString::fromUtf8(readFile(home.settingsFolder() + "vexbase.log"));
+  QVERIFY2((window ? log : output).contains("Получен сигнал завершения"), qPrintable(output + log));
   if (readOnlySettings) {
     QFile::setPermissions(home.settingsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(readFile(home.ini()), before);
