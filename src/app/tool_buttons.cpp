@@ -11,6 +11,7 @@
 #include "update/internet_update.h"
 
 #include "platform/drives.h"
+#include "platform/paths.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,7 +53,7 @@ ToolButtons::ToolButtons(MainWindow& window, Engine& engine, OperationRunner& ru
 
 RecordCountServices ToolButtons::recordCountServices() const {
   return {m_engine.ui, m_engine.log, m_engine.dialogs, m_engine.translit, m_engine.folderRoutines,
-          m_engine.folders().programDir};
+          platform::tempDir()};
 }
 
 void ToolButtons::addTo(UpdateHooks& hooks) const {

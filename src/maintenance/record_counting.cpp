@@ -39,7 +39,9 @@ std::int64_t CountVirusRecords(const RecordCountServices& services, const Settin
     services.ui.status(0, services.translit.Translit(left));
     services.ui.status(1, services.translit.Translit(right));
   };
-  const std::string report = services.programDir + "tmpweb.$$$";
+  // In the private temporary folder: the program's own folder may not be writable, and is
+  // shared by every user who runs the program.
+  const std::string report = services.tempDir + "tmpweb.$$$";
   if (entryExists(report)) services.folders.DeleteFileLogged(report);
   std::int64_t count = -1;
   const std::string scanner = platform::withTrailingDelimiter(settings.text("avpath")) + "drwebwcl.exe";

@@ -18,7 +18,7 @@ struct RecordCountServices {
   const Dialogs& dialogs;
   const Transliteration& translit;
   const FolderRoutines& folders;
-  std::string programDir; // with a trailing delimiter: the scanner's report goes there
+  std::string tempDir; // the private temporary folder, with a trailing delimiter: the scanner's report
 };
 
 // The number of virus records in the installed bases, as the anti-virus's console scanner

@@ -41,6 +41,7 @@ class RecordCountingTest : public test::EngineFixture {
 protected:
   RecordCountingTest() {
     fs::create_directories(program);
+    fs::create_directories(temp);
     fs::create_directories(av);
     settings.setText("avpath", av);
     settings.setText("locbase", av);
@@ -51,19 +52,24 @@ protected:
                                              "' > \"${arg#/RP+}\";; esac; done\n");
     fs::permissions(av + "drwebwcl.exe", fs::perms::owner_all);
   }
-  std::int64_t count() { return CountVirusRecords({ui, log, dialogs, translit, folders, program}, settings); }
+  std::int64_t count() { return CountVirusRecords({ui, log, dialogs, translit, folders, temp}, settings); }
 
   std::string program = dir / "program/";
+  std::string temp = dir / "private tmp/";
   std::string av = dir / "dr web/";
   Settings settings{controlInventory()};
   FolderRoutines folders{log};
 };
 
+// The report goes to the private temporary folder: an installed program's folder is not
+// writable.
 TEST_F(RecordCountingTest, TheScannersReportGivesTheCount) {
   installScanner("Dr.Web (R) Scanner\nTotal virus records: 4242\n");
+  fs::permissions(program, fs::perms::owner_read | fs::perms::owner_exec);
+  const test::WithoutPermissionOverride asUser;
   EXPECT_EQ(count(), 4242);
   EXPECT_THAT(logged(), Contains("Кол-во записей в базах равно 4242."));
-  EXPECT_FALSE(fs::exists(program + "tmpweb.$$$"));
+  EXPECT_FALSE(fs::exists(temp + "tmpweb.$$$"));
   EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"0:Получение информации о записях", "1:Идет подсчет",
                                                      "0:Информация о записях получена", "1:Готово"}));
 }
