@@ -2,7 +2,10 @@
 
 #include "platform/paths.h"
 #include "platform/system_info.h"
+#include "distribution/mime_table.h"
 #include "settings/control_inventory.h"
+#include "settings/settings_file.h"
+#include "update/pending_replacements.h"
 
 namespace vex {
 
@@ -23,6 +26,21 @@ Engine::Engine(bool headless, Folders folders)
 
 std::string Engine::settingsDir() const {
   return settingsFolder.settingsDir(settings.checked("winini"));
+}
+
+PathVarFolders Engine::pathVariables() const {
+  return {m_folders.programDir, platform::systemDir(), m_folders.winDir};
+}
+
+// Wherever the settings are kept (either folder may be chosen), and what the program brings.
+std::vector<std::string> Engine::ownPaths() const {
+  std::vector<std::string> paths = {platform::programFile()};
+  for (const std::string& folder : {m_folders.winDir, m_folders.programDir})
+    for (const char* name : {SettingsFileName, SettingsBackupFileName, TimeServersFileName,
+                             PendingReplacements::FileName, MimeCacheName, "vexbase.log", "registry"})
+      paths.push_back(folder + name);
+  for (const char* name : {"rlat.tab", "readme.txt", "data"}) paths.push_back(m_folders.programDir + name);
+  return paths;
 }
 
 void Engine::fixCopyOptions(const CopyOptions& options) { m_copier.emplace(log, checksum, options); }

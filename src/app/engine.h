@@ -15,9 +15,11 @@
 #include "update/file_checksum.h"
 #include "update/file_copier.h"
 #include "update/folder_routines.h"
+#include "update/path_text.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vex {
 
@@ -39,6 +41,10 @@ public:
   bool headless() const { return m_headless; }
   // The folder of the settings file, as `winini` decides it now.
   std::string settingsDir() const;
+  // The folders behind %VEXBASEPATH%, %SYSDIR% and %WINDIR%.
+  PathVarFolders pathVariables() const;
+  // The files and folders of the program itself, which no update may replace.
+  std::vector<std::string> ownPaths() const;
   // The copy routine with the options read at start-up.
   const FileCopier& copier() const { return *m_copier; }
   void fixCopyOptions(const CopyOptions& options);

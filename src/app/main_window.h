@@ -134,6 +134,7 @@ private:
   void checkAltCopy();
   void applyStartupValues();
   void reportUnreadSettings(const std::string& path, const std::string& reason);
+  void removeLeftoverStagedFiles();
   void runUnattended();
   bool exitProgram();
   bool saveAtExit();

@@ -14,11 +14,13 @@
 #include "core/build_info.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
+#include "platform/staged_file.h"
 #include "log/session_header.h"
 #include "settings/load_context.h"
 #include "settings/settings_file.h"
 #include "settings/startup_values.h"
 #include "settings/syntax.h"
+#include "update/internet_update.h"
 #include "update/pending_replacements.h"
 
 #include <QComboBox>
@@ -57,14 +59,16 @@ void MainWindow::startUp() {
   m_engine.translit.setMode(context.translitMode);
   m_distributionPages->setCatalogDir(resolveCatalogDir(
       m_engine.settings.text("ldirpath"),
-      {m_engine.folders().programDir, platform::systemDir(), m_engine.folders().winDir}));
+      m_engine.pathVariables()));
   if (context.translitMode && !m_commandLine.russian) translitUi(this, m_engine.translit);
   applyStartupValues();
 
   m_engine.log.OpenLogFile(logFileSettingsOf(m_engine.settings));
   if (!readFailure.empty()) reportUnreadSettings(iniPath, readFailure);
   // Files an earlier update could not replace go in place now, before anything uses them.
-  PendingReplacements(settingsDir + PendingReplacements::FileName).applyAll(m_engine.log);
+  PendingReplacements(settingsDir + PendingReplacements::FileName)
+      .applyAll(m_engine.log, entryFoldersOf(m_engine.settings, m_engine.pathVariables(), m_engine.ownPaths()));
+  removeLeftoverStagedFiles();
   LoadLateSettings(ini, m_engine.settings, context);
   buildPageNavigator();
   writeInformationLines();
@@ -103,6 +107,17 @@ void MainWindow::reportUnreadSettings(const std::string& path, const std::string
                            ". Программа работает с настройками по умолчанию, файл не будет перезаписан.";
   m_engine.log.WriteLog(text, kind::Error, 3);
   if (!m_engine.headless() && !m_commandLine.unattended()) m_engine.dialogs.InfoBox(text, 255);
+}
+
+// Half-written copies of a program that was killed while it wrote them; nobody else uses
+// their names.
+void MainWindow::removeLeftoverStagedFiles() {
+  const Settings& s = m_engine.settings;
+  for (const std::string& folder : {m_engine.settingsDir(), s.text("locbase"), s.text("avpath"), platform::systemDir(),
+                                    m_distributionPages->catalogDir()})
+    if (!folder.empty())
+      for (const std::string& path : platform::removeLeftoverStagedFiles(folder))
+        m_engine.log.WriteLog("Удален брошенный временный файл: '" + path + "'.", kind::NoError, 1);
 }
 
 // The values that act until the next start.

@@ -31,7 +31,6 @@ UpdateFrame::UpdateFrame(MainWindow& window, Engine& engine, OperationRunner& ru
     : QObject(&window), m_window(window), m_engine(engine), m_runner(runner) {}
 
 UpdateServices UpdateFrame::services(HttpClient& http, const std::string& pendingListPath) {
-  const Engine::Folders& folders = m_engine.folders();
   return {m_engine.ui,
           m_engine.log,
           m_engine.dialogs,
@@ -42,8 +41,9 @@ UpdateServices UpdateFrame::services(HttpClient& http, const std::string& pendin
           m_engine.copier(),
           http,
           platform::tempDir(),
-          {folders.programDir, platform::systemDir(), folders.winDir},
-          pendingListPath};
+          m_engine.pathVariables(),
+          pendingListPath,
+          m_engine.ownPaths()};
 }
 
 // The window's share of a run, carried out on the window's thread in the order it comes.
@@ -116,7 +116,9 @@ std::function<bool()> UpdateFrame::lanWork() {
   lanHooks.multiCopy = hooks.multiCopy;
   lanHooks.buildCatalog = hooks.buildCatalog;
   return [this, snapshot = m_engine.settings.snapshot(), lanHooks] {
-    NetUpdate update({m_engine.ui, m_engine.log, m_engine.translit, m_engine.state, m_engine.copier()}, snapshot,
+    NetUpdate update({m_engine.ui, m_engine.log, m_engine.translit, m_engine.state, m_engine.copier(),
+                      m_engine.settingsDir() + PendingReplacements::FileName},
+                     snapshot,
                      lanHooks);
     return update.run();
   };

@@ -9,6 +9,7 @@
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
 #include "update/file_info.h"
+#include "update/url_text.h"
 #include "update/update_list.h"
 
 #include <algorithm>
@@ -37,26 +38,6 @@ std::string htmlEscaped(std::string_view text) {
     case '"': out += "&quot;"; break;
     case '\'': out += "&#39;"; break;
     default: out += c;
-    }
-  }
-  return out;
-}
-
-// A file name as a link: anything but unreserved characters is percent-encoded, so "#",
-// "?", "%" or blanks in a name still lead to the file.
-std::string hrefEscaped(std::string_view name) {
-  static constexpr char Hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : name) {
-    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      const auto byte = static_cast<unsigned char>(c);
-      out += Hex[byte >> 4];
-      out += Hex[byte & 0xF];
     }
   }
   return out;
@@ -214,6 +195,12 @@ bool CatalogBuild::takeFile(const std::string& folder, const std::string& name, 
         kind::Error, 3);
     return true;
   }
+  // Clients put the list's names into their requests as they are (the Windows program does):
+  // a blank, "#", "%" or "?" there would break the address.
+  if (!fitsUrlPath(name)) {
+    log("LocB: Файл не включен в каталог: имя " + name + " недопустимо в адресе URL.", kind::Error, 3);
+    return true;
+  }
   const std::string source = folder + name;
   const bool withCrc = m_settings.checked("usecrc");
   std::uint32_t crc = withCrc ? m_services.checksum.LogFileCRC32(source) : 0;
@@ -239,12 +226,12 @@ bool CatalogBuild::takeFile(const std::string& folder, const std::string& name, 
     const std::string mime = m_services.mimeTypeOf ? m_services.mimeTypeOf(name) : std::string();
     const std::string type = mime.empty() ? extensionOf(name) : mime;
     m_rows.push_back("<tr><td>" + std::to_string(m_rowIndex) + "</td><td><a href=\"/" +
-                     hrefEscaped(name) + "\">" + shownName + "</a><br></td><td>" + size +
+                     encodedPathSegment(name) + "\">" + shownName + "</a><br></td><td>" + size +
                      "</td><td>" + date + "</td><td>" + htmlEscaped(type) + "</td><td>" +
                      crcText(crc) + "</td><td>" + htmlEscaped(description(source, name)) +
                      "</td></tr>");
   } else {
-    m_rows.push_back("<tr><td><a href=\"\\" + hrefEscaped(name) + "\">" + shownName +
+    m_rows.push_back("<tr><td><a href=\"\\" + encodedPathSegment(name) + "\">" + shownName +
                      "</a><br></td><td>" + size + "</td><td>" + date + "</td></tr>");
   }
   log("LocB: Успешно скопирована: " + name + ".", kind::CatalogNoError, 1);

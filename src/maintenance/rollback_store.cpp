@@ -141,6 +141,7 @@ bool RollbackStore::restore(bool autoSchedule) const {
     const std::string saved = platform::withTrailingDelimiter(m_services.storeDir + extensionOf(name)) + name;
     const std::string target = config.ReadString(name, "");
     if (m_services.copier.CopyFileAdv(saved, target, entryExists(target))) {
+      PendingReplacements(m_services.pendingListPath).cancel(target, log);
       log.WriteLog("R-UvarOzev: Успешно восстановлен файл: '" + target + "'.", kind::Event, 2);
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vex::platform {
 
@@ -36,5 +37,10 @@ private:
   int m_fd = -1;
   bool m_committed = false;
 };
+
+// Removes from folder the staged files of a program that was killed before it could commit
+// or remove them (entries named as StagedFile names them, regular files only); returns their
+// paths.
+std::vector<std::string> removeLeftoverStagedFiles(const std::string& folder);
 
 } // namespace vex::platform

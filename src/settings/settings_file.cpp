@@ -119,8 +119,7 @@ bool samePath(const std::string& a, const std::string& b) {
 }
 
 // The file as it was before this save, byte for byte, readable by its owner alone.
-void keepBackup(const std::string& path, const std::string& previous) {
-  const std::string backup = path + ".bak";
+void keepBackup(const std::string& path, const std::string& backup, const std::string& previous) {
   platform::StagedFile staged(backup);
   if (!(staged.create() && staged.setMode(0600) && staged.write(previous.data(), previous.size()) && staged.commit()))
     throw SettingsError("Невозможно сохранить прежний файл настроек в \"" + backup + "\": " + std::strerror(errno) +
@@ -178,7 +177,7 @@ bool SaveSettings(const Settings& settings, const std::string& settingsDir, cons
   const std::string text = ini.text();
   // Only a save that changes the file replaces the backup, so the backup still holds the
   // file before a bad save after later runs that changed nothing.
-  if (previous && *previous != toNativeText(text)) keepBackup(path, *previous);
+  if (previous && *previous != toNativeText(text)) keepBackup(path, dir + SettingsBackupFileName, *previous);
   writeOrRaise(path, text, true);
   return true;
 }

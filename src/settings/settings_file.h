@@ -18,6 +18,8 @@ public:
 
 inline constexpr const char* SettingsFileName = "vexbase.ini";
 inline constexpr const char* TimeServersFileName = "time-servers.vexbase";
+// The settings file as it was before the last save that changed it.
+inline constexpr const char* SettingsBackupFileName = "vexbase.ini.bak";
 
 // Reads section "main" in key order, with the effects that go with each key. The keys that
 // wait for the log file are left to LoadLateSettings.

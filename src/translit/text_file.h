@@ -16,7 +16,8 @@ std::optional<std::string> readFileBytes(const std::string& path, std::string* f
 // program); nothing when it is missing or cannot be read, as readFileBytes.
 std::optional<std::string> readTextFile(const std::string& path, std::string* failure = nullptr);
 
-// The lines of a text, CR LF or LF; a final line end adds no empty line.
+// The lines of a text ending in CR LF, LF or a lone CR (old Macintosh files); a final line
+// end adds no empty line.
 std::vector<std::string> splitLines(std::string_view text);
 
 // Writes a text file in the platform's encoding and puts it in place in one step, so a

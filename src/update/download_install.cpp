@@ -6,6 +6,7 @@
 #include "update/path_text.h"
 #include "update/pending_replacements.h"
 #include "update/system_checks.h"
+#include "update/url_text.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -69,8 +70,9 @@ void InternetUpdate::download(const DownloadQueue& queue) {
                  kind::NoError, 2);
     status(0, "Получаем " + number + " из " + std::to_string(total) + ", " + shown + (external ? "." : ""));
     status(1, "Ожидание завершения");
-    const std::string file = downloadFolder() + (external ? UrlFileName(shown) : entry);
-    const std::string url = external ? shown : m_settings.text("dir") + entry;
+    const std::string file = downloadFolder() + (external ? localFileName(shown) : entry);
+    // A list's names go into the address encoded: blanks, "#", "%" or "?" are names here.
+    const std::string url = external ? shown : m_settings.text("dir") + encodedPathSegment(entry);
     try {
       m_counts.bytes += m_services.http.GetFile(url, file);
     } catch (const std::exception& error) {
@@ -121,7 +123,7 @@ void InternetUpdate::prepareReceived() {
       prepared.push_back(entry);
       continue;
     }
-    const std::string name = UrlFileName(entry.substr(1));
+    const std::string name = localFileName(entry.substr(1));
     // An archive that cannot be unpacked is not installed: it is not a base.
     if (unpacksArchive(name)) {
       if (!unpackArchive(name, taken, prepared)) m_result = false;
@@ -159,8 +161,16 @@ void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& 
   const std::string source = downloadFolder() + name;
   const std::string target = InstallPath(queue, name, folders);
   if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, source, target);
+  if (!mayInstallAt(target, folders)) {
+    log.WriteLog("Файл '" + name + "' не будет установлен: путь установки '" + target +
+                     "' вне каталогов антивируса или занят файлом самой программы.",
+                 kind::Error, 3);
+    m_result = false;
+    return;
+  }
   // A target that is there and cannot be replaced is dealt with below, not reported as an error.
   if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
+    PendingReplacements(m_services.pendingListPath).cancel(target, log);
     m_installed.push_back(name);
     log.WriteLog("Успешно установлен файл: '" + name + "'.", kind::Event, 2);
     ++m_counts.installed;

@@ -30,6 +30,7 @@ using Clock = std::chrono::steady_clock;
 // The status bar gets the running count ten times a second at most, besides the final
 // one; a big file on a fast link must not flood the window.
 constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+constexpr long MaxRedirects = 5;
 // The longest wait for socket activity; the progress callback, and so the stop flag, runs
 // after each.
 
@@ -190,6 +191,10 @@ CurlList requestHeaders(bool noCache) {
 
 void applySettings(CURL* easy, const HttpSettings& settings, curl_slist* headers) {
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Mirrors move; a redirect may lead elsewhere on the web, never to another kind of address.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
                    settings.http11 ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
@@ -239,8 +244,8 @@ struct HttpClient::Session {
 
 // One GET: the callbacks of libcurl, the file being written and the progress shown.
 struct HttpClient::Transfer {
-  Transfer(HttpClient& client, const std::string& url, FileHandle file, std::string path)
-      : m_client(client), m_url(url), m_file(std::move(file)), m_path(std::move(path)) {
+  Transfer(HttpClient& client, const std::string& url, FileHandle file, std::string path, std::int64_t maxBytes)
+      : m_client(client), m_url(url), m_file(std::move(file)), m_path(std::move(path)), m_maxBytes(maxBytes) {
     m_request.url = url;
     m_client.m_exchange = m_request;
   }
@@ -259,6 +264,7 @@ struct HttpClient::Transfer {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    if (m_maxBytes >= 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBytes));
     // The debug channel is the only one that shows the request as sent and the
     // connection's stages.
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
@@ -279,6 +285,7 @@ struct HttpClient::Transfer {
     m_barShown = false;
     m_client.m_ui.progressEnd();
     m_client.m_ui.status(0, "Файл получен");
+    logRedirect(easy);
     LogHttpExchange(m_client.m_log, exchange);
     return m_received;
   }
@@ -366,9 +373,20 @@ private:
     m_client.m_ui.status(0, "Получение файла размером " + std::to_string(m_expected) + " байт");
   }
 
+  void logRedirect(CURL* easy) const {
+    char* final = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final);
+    if (final && m_url != final)
+      m_client.m_log.WriteLog("Файл получен по новому адресу: " + withoutCredentials(final) + ".", kind::NoError, 1);
+  }
+
   std::size_t body(const char* data, std::size_t size) {
     // The page of an error answer is not the file.
     if (!succeeded()) return size;
+    if (m_maxBytes >= 0 && m_received + static_cast<std::int64_t>(size) > m_maxBytes) {
+      m_tooLarge = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
     if (std::fwrite(data, 1, size, m_file.get()) != size) {
       m_writeErrno = errno;
       return CURL_WRITEFUNC_ERROR;
@@ -393,6 +411,12 @@ private:
   }
 
   HttpError failure(CURL* easy, CURLcode result) const {
+    if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED)
+      return HttpError(HttpError::Kind::Other, 0,
+                       "Файл больше " + std::to_string(m_maxBytes) + " байт: передача прервана");
+    if (result == CURLE_TOO_MANY_REDIRECTS)
+      return HttpError(HttpError::Kind::Other, 0,
+                       "Слишком много переадресаций (больше " + std::to_string(MaxRedirects) + ")");
     const std::string detail = m_errorText[0] ? m_errorText : curl_easy_strerror(result);
     long osErrno = 0;
     curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
@@ -434,6 +458,8 @@ private:
   std::string m_path;
   HttpExchange m_request;
   char m_errorText[CURL_ERROR_SIZE] = {};
+  std::int64_t m_maxBytes;
+  bool m_tooLarge = false;
   int m_writeErrno = 0;
   bool m_barShown = false;
   std::int64_t m_expected = 0;
@@ -449,14 +475,14 @@ HttpClient::~HttpClient() = default;
 
 void HttpClient::ConfigureHttpClient(const HttpSettings& settings) { m_settings = settings; }
 
-std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path) {
+std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path, std::int64_t maxBytes) {
   FileHandle file(std::fopen(path.c_str(), "wb"));
   if (!file) {
     const int code = errno;
     throw HttpError(HttpError::Kind::Other, code,
                     "Не удалось создать файл '" + path + "': " + std::strerror(code));
   }
-  Transfer transfer(*this, url, std::move(file), path);
+  Transfer transfer(*this, url, std::move(file), path, maxBytes);
   CURL* easy = m_session->driver.easy();
   // Options go back to their defaults; cookies and open connections stay.
   curl_easy_reset(easy);

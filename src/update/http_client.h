@@ -69,9 +69,11 @@ public:
   ~HttpClient();
 
   void ConfigureHttpClient(const HttpSettings& settings);
-  // Fetches url into the file at path (created or replaced). Raises HttpError; on success
-  // the exchange is logged. Returns the number of bytes written.
-  std::int64_t GetFile(const std::string& url, const std::string& path);
+  // Fetches url into the file at path (created or replaced), following up to five
+  // redirects to http or https addresses. A file larger than maxBytes (when not negative)
+  // is broken off. Raises HttpError; on success the exchange is logged. Returns the number
+  // of bytes written.
+  std::int64_t GetFile(const std::string& url, const std::string& path, std::int64_t maxBytes = -1);
   const HttpExchange& lastExchange() const { return m_exchange; }
 
 private:

@@ -10,6 +10,7 @@
 #include "update/file_info.h"
 #include "update/path_text.h"
 #include "update/system_checks.h"
+#include "update/url_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -138,7 +139,7 @@ void InternetUpdate::logSetUp() {
 
 bool InternetUpdate::fetchQueueSource(const std::string& url, const std::string& file) {
   try {
-    m_counts.bytes += m_services.http.GetFile(url, file);
+    m_counts.bytes += m_services.http.GetFile(url, file, MaxQueueSourceBytes);
     return true;
   } catch (const std::exception& error) {
     ReportUpdateError(m_services.log, kind::Error, 3, error, url, &m_services.http.lastExchange());
@@ -188,7 +189,9 @@ void InternetUpdate::appendAdditionalFiles(DownloadQueue& queue) {
   for (const std::string& entry : queue.entries) names.push_back(installedName(entry));
   for (const std::string& url : m_settings.items("other")) {
     const std::string name = installedName("+" + url);
-    if (listed(names, name))
+    if (name.empty())
+      m_services.log.WriteLog("Дополнительный файл '" + url + "' пропущен: адрес не называет файл.", kind::Error, 3);
+    else if (listed(names, name))
       m_services.log.WriteLog("Проигнорирован дополнительный файл '" + url +
                                   "', так как в очереди уже содержиться аналогичный.",
                               kind::NoError, 3);
@@ -201,7 +204,7 @@ void InternetUpdate::appendAdditionalFiles(DownloadQueue& queue) {
 
 std::string InternetUpdate::installedName(const std::string& entry) const {
   if (!entry.starts_with('+')) return entry;
-  const std::string name = UrlFileName(entry.substr(1));
+  const std::string name = localFileName(entry.substr(1));
   return unpacksArchive(name) ? withFileExtension(name, ".vdb") : name;
 }
 
@@ -348,9 +351,14 @@ HttpSettings httpSettingsOf(const Settings& settings) {
   return http;
 }
 
+EntryFolders entryFoldersOf(const Settings& settings, const PathVarFolders& variables,
+                            std::vector<std::string> ownPaths) {
+  return {platform::withTrailingDelimiter(settings.text("locbase")),
+          platform::withTrailingDelimiter(settings.text("avpath")), variables, std::move(ownPaths)};
+}
+
 EntryFolders InternetUpdate::entryFolders() const {
-  return {platform::withTrailingDelimiter(m_settings.text("locbase")),
-          platform::withTrailingDelimiter(m_settings.text("avpath")), m_services.variables};
+  return entryFoldersOf(m_settings, m_services.variables, m_services.ownPaths);
 }
 
 QueueRules InternetUpdate::queueRules() const {

@@ -31,6 +31,7 @@ struct UpdateServices {
   std::string tempDir;         // the private temporary folder, with trailing delimiter
   PathVarFolders variables;    // the folders of the built-in path variables
   std::string pendingListPath; // files waiting for the next start
+  std::vector<std::string> ownPaths; // the program's own files, never replaced
 };
 
 // The steps of other features that an update run calls; each one is skipped while empty,
@@ -61,11 +62,18 @@ struct UpdateHooks {
 // How the HTTP client is to make requests, as the proxy and internet pages set it.
 HttpSettings httpSettingsOf(const Settings& settings);
 
+// Where an update's files go, as the paths page sets it.
+EntryFolders entryFoldersOf(const Settings& settings, const PathVarFolders& variables,
+                            std::vector<std::string> ownPaths);
+
 // The internet update: preconditions, the update list, the queue, download and
 // installation, the summary and the distribution chain. Runs on a worker thread with a copy
 // of the settings taken when it starts.
 class InternetUpdate {
 public:
+  // The update list or page is far smaller; a server that sends without end is cut off here.
+  static constexpr std::int64_t MaxQueueSourceBytes = 64 * 1024 * 1024;
+
   InternetUpdate(UpdateServices services, Settings settings, UpdateHooks hooks);
   bool run();
 

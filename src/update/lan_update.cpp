@@ -4,9 +4,11 @@
 #include "translit/cp1251.h"
 #include "update/download_queue.h"
 #include "update/file_info.h"
+#include "update/pending_replacements.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -19,6 +21,22 @@ bool blank(const std::string& text) {
 
 // What Windows' FileExists answers: any entry but a folder.
 bool fileExists(const std::string& path) { return entryExists(path) && !isFolder(path); }
+
+// The bases folder's own spelling of each name: a share that writes "DRWTODAY.VDB" updates
+// the installed "drwtoday.vdb" instead of setting a twin beside it.
+class InstalledNames {
+public:
+  explicit InstalledNames(const std::string& folder) {
+    for (std::string& name : fileNamesIn(folder)) m_names.emplace(lowerCp1251Letters(name), std::move(name));
+  }
+  std::string spellingOf(const std::string& name) const {
+    const auto found = m_names.find(lowerCp1251Letters(name));
+    return found == m_names.end() ? name : found->second;
+  }
+
+private:
+  std::map<std::string, std::string> m_names;
+};
 
 } // namespace
 
@@ -84,6 +102,7 @@ bool NetUpdate::copyBases() {
 
   if (m_settings.checked("zapnet") && m_settings.checked("newbases") && m_hooks.countVirusRecords)
     m_recordsBefore = m_hooks.countVirusRecords();
+  const InstalledNames installed(local);
   for (const std::string& name : serverFiles(server)) {
     // The program is told to end: the files not yet copied wait for the next run.
     if (m_services.state.terminationRequested) {
@@ -91,7 +110,7 @@ bool NetUpdate::copyBases() {
       ++m_counts.errors;
       break;
     }
-    if (NetExtAllowed(m_settings, name)) copyFile(name, server, local);
+    if (NetExtAllowed(m_settings, name)) copyFile(name, server, local + installed.spellingOf(name));
   }
 
   log.WriteLog("Новых файлов: " + std::to_string(m_counts.newFiles) + ".", kind::NoError, 2);
@@ -132,18 +151,18 @@ std::vector<std::string> NetUpdate::serverFiles(const std::string& server) const
 
 // Presence alone decides: an installed file is left alone unless `always` names it, and then
 // CopyFileAdv may find it identical and copy nothing, yet it counts as new.
-void NetUpdate::copyFile(const std::string& name, const std::string& server, const std::string& local) {
+void NetUpdate::copyFile(const std::string& name, const std::string& server, const std::string& target) {
   EventLog& log = m_services.log;
   ++m_counts.total;
   log.WriteLog("Найден: " + name + ".", kind::NoError, 0);
   const std::string source = server + name;
-  const std::string target = local + name;
   if (fileExists(target) && !listed(m_settings.items("always"), name)) {
     log.WriteLog("Файл уже установлен: " + name + ".", kind::Event, 0);
     ++m_counts.skipped;
     return;
   }
   if (m_services.copier.CopyFileAdv(source, target, false)) {
+    PendingReplacements(m_services.pendingListPath).cancel(target, log);
     log.WriteLog("Скопирован: " + name + ".", kind::NoError, 2);
     ++m_counts.newFiles;
   } else {

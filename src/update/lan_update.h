@@ -21,6 +21,7 @@ struct LanUpdateServices {
   const Transliteration& translit;
   AppState& state;
   const FileCopier& copier;
+  std::string pendingListPath; // files waiting for the next start
 };
 
 // The steps of other features that a LAN update calls; each one is skipped while empty. They
@@ -64,7 +65,8 @@ private:
   bool copyBases();
   bool failed(const std::string& reason);
   std::vector<std::string> serverFiles(const std::string& server) const;
-  void copyFile(const std::string& name, const std::string& server, const std::string& local);
+  // Copies the server's file name to target, the path it has in the bases folder.
+  void copyFile(const std::string& name, const std::string& server, const std::string& target);
   bool afterSuccess();
   void status(int panel, const std::string& text);
 

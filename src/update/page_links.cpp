@@ -3,22 +3,21 @@
 #include "translit/text_file.h"
 #include "update/download_queue.h"
 #include "update/path_text.h"
+#include "update/url_text.h"
 
 namespace vex {
 
-std::vector<std::string> pageLinkNames(std::string_view page, std::string_view quote,
-                                       std::string_view linkTemplate) {
+std::vector<std::string> pageLinks(std::string_view page, std::string_view quote, std::string_view linkTemplate) {
   const std::string opening = std::string(quote) + std::string(linkTemplate);
-  std::vector<std::string> names;
+  std::vector<std::string> links;
   for (const std::string& line : splitLines(page)) {
     const std::size_t at = line.find(opening);
     if (at == std::string::npos) continue;
     const std::size_t start = at + 1;
     const std::size_t end = quote.empty() ? std::string::npos : line.find(quote, start);
-    const std::string link = end == std::string::npos ? std::string() : line.substr(start, end - start);
-    names.push_back(UrlFileName(link));
+    links.push_back(end == std::string::npos ? std::string() : htmlDecoded(line.substr(start, end - start)));
   }
-  return names;
+  return links;
 }
 
 bool wantedPageName(const std::string& name, const PageNameRules& rules) {

@@ -8,6 +8,7 @@
 #include "update/file_info.h"
 #include "update/page_links.h"
 #include "update/path_text.h"
+#include "update/url_text.h"
 #include "update/zip_reader.h"
 
 #include <algorithm>
@@ -25,9 +26,17 @@ bool InternetUpdate::fetchPage(DownloadQueue& queue) {
   status(1, "Обработка");
 
   const std::string linkTemplate = m_settings.text("intshab");
-  const std::vector<std::string> names =
-      pageLinkNames(readTextFile(pageFile).value_or(""), m_settings.text("intkav"), linkTemplate);
+  const std::vector<std::string> links =
+      pageLinks(readTextFile(pageFile).value_or(""), m_settings.text("intkav"), linkTemplate);
   if (!m_settings.checked("notdel")) m_services.folders.DeleteFileLogged(pageFile);
+  // A page without a single such link has changed, or is not the page: the user must hear
+  // of it, not read that nothing was new.
+  if (links.empty()) {
+    log.WriteLog("На странице '" + withoutCredentials(url) + "' нет ни одной ссылки по шаблону '" + linkTemplate +
+                     "'. Проверьте адрес страницы и шаблон ссылок.",
+                 kind::Error, 3);
+    return false;
+  }
 
   const std::string bases = platform::withTrailingDelimiter(m_settings.text("locbase"));
   PageNameRules rules;
@@ -35,8 +44,16 @@ bool InternetUpdate::fetchPage(DownloadQueue& queue) {
   rules.always = m_settings.items("always");
   rules.risky = m_settings.checked("risky");
   rules.nasty = m_settings.checked("nasty");
-  for (const std::string& name : names)
-    if (wantedPageName(name, rules)) queue.entries.push_back("+" + linkTemplate + name);
+  for (const std::string& link : links) {
+    // Links are fetched from where they lead, relative ones included.
+    const std::optional<std::string> address = link.empty() ? std::nullopt : resolveLink(url, link);
+    const std::string name = address ? localFileName(*address) : std::string();
+    if (name.empty()) {
+      if (!link.empty()) log.WriteLog("Ссылка '" + link + "' пропущена: она не называет файл.", kind::NoError, 1);
+      continue;
+    }
+    if (wantedPageName(name, rules)) queue.entries.push_back("+" + *address);
+  }
   std::sort(queue.entries.begin(), queue.entries.end(), [](const std::string& a, const std::string& b) {
     return lowerCp1251Letters(a) < lowerCp1251Letters(b);
   });

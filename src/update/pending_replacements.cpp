@@ -3,45 +3,81 @@
 #include "translit/text_file.h"
 #include "update/file_info.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace vex {
 namespace {
 
 constexpr std::string_view Arrow = " -> ";
 
+// Our staged files sit in their target's folder and end in ".ne$"; an entry naming anything
+// else was not written by us.
+bool besideItsTarget(const std::string& staged, const std::string& target) {
+  const std::filesystem::path s = std::filesystem::path(staged).lexically_normal();
+  const std::filesystem::path t = std::filesystem::path(target).lexically_normal();
+  return s.parent_path() == t.parent_path() && s != t && staged.ends_with(".ne$");
+}
+
 } // namespace
 
-bool PendingReplacements::schedule(const std::string& staged, const std::string& target) const {
-  std::string text = readTextFile(m_listPath).value_or("");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += staged + std::string(Arrow) + target + '\n';
+std::vector<PendingReplacements::Entry> PendingReplacements::read() const {
+  std::vector<Entry> entries;
+  for (const std::string& line : splitLines(readTextFile(m_listPath).value_or(""))) {
+    const auto arrow = line.find(Arrow);
+    if (arrow != std::string::npos) entries.push_back({line.substr(0, arrow), line.substr(arrow + Arrow.size())});
+  }
+  return entries;
+}
+
+// An empty list is no file at all.
+bool PendingReplacements::write(const std::vector<Entry>& entries) const {
+  std::string text;
+  for (const Entry& entry : entries) text += entry.staged + std::string(Arrow) + entry.target + '\n';
+  if (text.empty()) return std::remove(m_listPath.c_str()) == 0 || !entryExists(m_listPath);
   return writeTextFile(m_listPath, text, true);
 }
 
-int PendingReplacements::applyAll(EventLog& log) const {
-  const auto text = readTextFile(m_listPath);
-  if (!text) return 0;
+bool PendingReplacements::schedule(const std::string& staged, const std::string& target) const {
+  std::vector<Entry> entries = read();
+  std::erase_if(entries, [&target](const Entry& entry) { return entry.target == target; });
+  entries.push_back({staged, target});
+  return write(entries);
+}
+
+void PendingReplacements::cancel(const std::string& target, EventLog& log) const {
+  std::vector<Entry> entries = read();
+  const auto waiting = std::stable_partition(entries.begin(), entries.end(),
+                                             [&target](const Entry& entry) { return entry.target != target; });
+  if (waiting == entries.end()) return;
+  for (auto it = waiting; it != entries.end(); ++it) {
+    if (besideItsTarget(it->staged, it->target)) std::remove(it->staged.c_str());
+    log.WriteLog("Отложенная установка отменена, файл уже обновлен: '" + target + "'.", kind::NoError, 1);
+  }
+  entries.erase(waiting, entries.end());
+  write(entries);
+}
+
+int PendingReplacements::applyAll(EventLog& log, const EntryFolders& folders) const {
   int applied = 0;
-  std::string remaining;
-  for (const std::string& line : splitLines(*text)) {
-    const auto arrow = line.find(Arrow);
-    if (arrow == std::string::npos) continue;
-    const std::string staged = line.substr(0, arrow);
-    const std::string target = line.substr(arrow + Arrow.size());
-    if (std::rename(staged.c_str(), target.c_str()) == 0) {
-      log.WriteLog("Установлен отложенный файл: '" + target + "'.", kind::Event, 2);
-      ++applied;
-    } else if (entryExists(staged)) {
-      log.WriteLog("Отложенный файл не может быть установлен: '" + target + "' (" + lastErrorText() + ").",
+  std::vector<Entry> remaining;
+  for (const Entry& entry : read()) {
+    if (!besideItsTarget(entry.staged, entry.target) || !mayInstallAt(entry.target, folders)) {
+      log.WriteLog("Отложенная замена отклонена: '" + entry.target + "' вне каталогов, которые меняет обновление.",
                    kind::Error, 3);
-      remaining += line + '\n';
+      continue;
+    }
+    if (std::rename(entry.staged.c_str(), entry.target.c_str()) == 0) {
+      log.WriteLog("Установлен отложенный файл: '" + entry.target + "'.", kind::Event, 2);
+      ++applied;
+    } else if (entryExists(entry.staged)) {
+      log.WriteLog("Отложенный файл не может быть установлен: '" + entry.target + "' (" + lastErrorText() + ").",
+                   kind::Error, 3);
+      remaining.push_back(entry);
     }
   }
-  if (remaining.empty())
-    std::remove(m_listPath.c_str());
-  else
-    writeTextFile(m_listPath, remaining, true);
+  write(remaining);
   return applied;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "log/event_log.h"
+#include "update/update_list.h"
 
 #include <string>
+#include <vector>
 
 namespace vex {
 
@@ -13,15 +15,27 @@ class PendingReplacements {
 public:
   explicit PendingReplacements(std::string listPath) : m_listPath(std::move(listPath)) {}
 
-  // Adds "staged -> target"; false when the list cannot be written.
+  // Adds "staged -> target" in place of an earlier entry for the same target; false when the
+  // list cannot be written.
   bool schedule(const std::string& staged, const std::string& target) const;
-  // Moves every staged file onto its target; entries that still fail stay listed. Returns
-  // the number of files put in place.
-  int applyAll(EventLog& log) const;
+  // The target has just been installed: a copy still waiting for it is older, so its entry
+  // goes and its staged file with it.
+  void cancel(const std::string& target, EventLog& log) const;
+  // Moves every staged file onto its target. Only a staged file beside its target, where an
+  // update may write (mayInstallAt), is moved; any other entry is dropped with an error
+  // line. Entries that still fail stay listed. Returns the number of files put in place.
+  int applyAll(EventLog& log, const EntryFolders& folders) const;
 
   static constexpr const char* FileName = "pending-replacements.vexbase";
 
 private:
+  struct Entry {
+    std::string staged;
+    std::string target;
+  };
+  std::vector<Entry> read() const;
+  bool write(const std::vector<Entry>& entries) const;
+
   std::string m_listPath;
 };
 

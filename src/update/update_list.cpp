@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
+#include "update/url_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,22 +74,26 @@ std::string withPlatformDelimiters(std::string path) {
   return path;
 }
 
-std::string normalPath(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
+// The path with the links of its existing folders resolved; the last element itself is not
+// followed (installing replaces a link, never what it points to).
+std::filesystem::path realPath(const std::string& path) {
+  const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  std::error_code ec;
+  const std::filesystem::path parent = std::filesystem::weakly_canonical(normal.parent_path(), ec);
+  return ec ? normal : parent / normal.filename();
 }
 
-// A full path from a list written elsewhere may only install into the anti-virus or into the
-// folders the built-in variables stand for, never over an arbitrary file of the system.
-bool insideAntivirusFolders(const std::string& path, const EntryFolders& folders) {
-  const std::string normal = normalPath(path);
-  for (const std::string* folder : {&folders.bases, &folders.program, &folders.variables.programDir,
-                                    &folders.variables.systemDir, &folders.variables.winDir}) {
-    // A folder that is not known must not admit every path.
-    if (folder->empty()) continue;
-    const std::string prefix = platform::withTrailingDelimiter(normalPath(*folder));
-    if (normal.size() > prefix.size() && normal.starts_with(prefix)) return true;
-  }
-  return false;
+std::filesystem::path realFolder(const std::string& folder) {
+  const std::filesystem::path normal =
+      std::filesystem::path(platform::withoutTrailingDelimiter(folder)).lexically_normal();
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(normal, ec);
+  return ec ? normal : real;
+}
+
+bool within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::string prefix = platform::withTrailingDelimiter(folder.string());
+  return path.string().size() > prefix.size() && path.string().starts_with(prefix);
 }
 
 // Hex digits of up to 64 bits, of which the CRC-32 is the low half; nothing when the text is
@@ -174,6 +179,28 @@ VersionChoice chooseVersion(const UpdateList& list, const std::optional<std::str
   return choice;
 }
 
+// A list written elsewhere may only install into the anti-virus, never over an arbitrary file
+// of the system or over the program's own files.
+bool insideUpdateFolders(const std::string& path, const EntryFolders& folders) {
+  const std::filesystem::path target = realPath(path);
+  for (const std::string* folder : {&folders.bases, &folders.program, &folders.variables.systemDir})
+    // A folder that is not known must not admit every path.
+    if (!folder->empty() && within(target, realFolder(*folder))) return true;
+  return false;
+}
+
+bool isOwnPath(const std::string& path, const EntryFolders& folders) {
+  const std::filesystem::path target = realPath(path);
+  return std::any_of(folders.ownPaths.begin(), folders.ownPaths.end(), [&target](const std::string& own) {
+    const std::filesystem::path real = realFolder(own);
+    return target == real || within(target, real);
+  });
+}
+
+bool mayInstallAt(const std::string& path, const EntryFolders& folders) {
+  return insideUpdateFolders(path, folders) && !isOwnPath(path, folders);
+}
+
 std::string defaultInstallPath(const std::string& name, const EntryFolders& folders) {
   const bool base = lowerCp1251Letters(name).ends_with(".vdb");
   return platform::withTrailingDelimiter(base ? folders.bases : folders.program) + name;
@@ -203,10 +230,11 @@ EntryResult readEntry(std::string_view line, const EntryFolders& folders, EventL
   entry.path = entry.fullPath ? withPlatformDelimiters(std::string(target)) : defaultInstallPath(entry.name, folders);
 
   // An empty name would install over the folder itself.
-  if (entry.name.empty() || hasParentElement(target) ||
-      (entry.fullPath && !insideAntivirusFolders(entry.path, folders))) {
+  const bool outside =
+      !isPlainFileName(entry.name) || hasParentElement(target) || !insideUpdateFolders(entry.path, folders);
+  if (outside || isOwnPath(entry.path, folders)) {
     log.WriteLog("Файл '" + entry.name + "' не будет получен: путь установки '" + entry.path +
-                     "' вне каталогов антивируса.",
+                     (outside ? "' вне каталогов антивируса." : "' занят файлом самой программы."),
                  kind::Error, 3);
     result.outcome = EntryOutcome::Refused;
     return result;

@@ -41,12 +41,22 @@ struct VersionChoice {
 VersionChoice chooseVersion(const UpdateList& list, const std::optional<std::string>& overrideVersion,
                             EventLog& log);
 
-// Folders an entry's target may name, besides the bases and the program folder.
+// Where the files of an update go.
 struct EntryFolders {
   std::string bases;   // `locbase`, with trailing delimiter: ".vdb" files
   std::string program; // `avpath`, with trailing delimiter: every other file
   PathVarFolders variables;
+  // Files and folders of this program (settings, pending replacements, executable, data),
+  // which no update may replace wherever they are.
+  std::vector<std::string> ownPaths;
 };
+
+// Whether a path lies inside the bases, the anti-virus or the system folder, links of its
+// folders resolved; and whether it is one of the program's own files or inside one of its
+// own folders. An update may write a file only where the first holds and the second not.
+bool insideUpdateFolders(const std::string& path, const EntryFolders& folders);
+bool isOwnPath(const std::string& path, const EntryFolders& folders);
+bool mayInstallAt(const std::string& path, const EntryFolders& folders);
 
 // One entry line of a version section, read.
 struct UpdateEntry {
@@ -66,8 +76,8 @@ struct EntryResult {
 // Reads one line: the "+" or "=" prefix, the "<w95>"/"<wnt>" marker (entries for Windows 9x
 // are for another system here), path variables, name, install path and CRC, with the log
 // lines of the other-system skip and of an unreadable CRC. Targets from outside are
-// checked: one with a ".." element, or a full path outside the anti-virus folders and the
-// folders of the built-in path variables, is refused with an error line.
+// checked: a name that is no plain file name, a ".." element, or a target where an update
+// may not write (mayInstallAt) is refused with an error line.
 EntryResult readEntry(std::string_view line, const EntryFolders& folders, EventLog& log,
                       const EnvironmentLookup& environment = processEnvironment);
 

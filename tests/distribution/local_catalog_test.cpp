@@ -137,11 +137,11 @@ TEST_F(CatalogTest, BuildsFromTheBasesThenTheAntivirusFolder) {
 }
 
 TEST_F(CatalogTest, WritesTheIndexPage) {
-  put(bases + "/a&b<1>.vdb", "x");
+  put(bases + "/a&b'1.vdb", "x");
   put(bases + "/scanner.exe", test::scannerImage());
   put(bases + "/plain.dll", "not a program");
   put(bases + "/odd.sys", "driver");
-  put(program + "/tool \"x\".exe", "tool");
+  put(program + "/tool&'x'.exe", "tool");
   EXPECT_TRUE(build(12345));
 
   const Lines lines = page();
@@ -165,7 +165,7 @@ TEST_F(CatalogTest, WritesTheIndexPage) {
       (Lines{
           "</tr>",
           "<tr><td>0</td><td><a "
-          "href=\"/a%26b%3C1%3E.vdb\">a&amp;b&lt;1&gt;.vdb</a><br></td><td>1</td>"
+          "href=\"/a%26b%271.vdb\">a&amp;b&#39;1.vdb</a><br></td><td>1</td>"
           "<td>30.11.2006</td><td>.vdb</td><td>" +
               crcOf("x") + "</td><td>Антивирусная база Dr.Web</td></tr>",
           "<tr><td>1</td><td><a href=\"/odd.sys\">odd.sys</a><br></td><td>6</td><td>30.11.2006</td>"
@@ -178,7 +178,7 @@ TEST_F(CatalogTest, WritesTheIndexPage) {
           "<tr><td>3</td><td><a href=\"/scanner.exe\">scanner.exe</a><br></td><td>" + scannerSize +
               "</td><td>30.11.2006</td><td>.exe</td><td>" + scannerCrc +
               "</td><td>Dr.Web Scanner</td></tr>",
-          "<tr><td><a href=\"\\tool%20%22x%22.exe\">tool &quot;x&quot;.exe</a><br></td><td>4</td>"
+          "<tr><td><a href=\"\\tool%26%27x%27.exe\">tool&amp;&#39;x&#39;.exe</a><br></td><td>4</td>"
           "<td>30.11.2006</td></tr>",
           "</table><br><br>", "Files of this types prepared: .vdb,.exe,.dll,.sys<br>",
           "At present 4 files was indexed in update list<br>",
@@ -297,6 +297,22 @@ TEST_F(CatalogTest, NamesThatWouldBreakTheListAreSkipped) {
           Built}));
   EXPECT_EQ(list().lines("433"), (Lines{"+good.vdb, " + crcOf("good")}));
   EXPECT_EQ(namesIn(catalog), (std::set<std::string>{"good.vdb", "drweb32.lst", "index.html"}));
+}
+
+// Clients that put names into their requests unencoded would ask for another file: such
+// names stay out of the catalog; those that fit an address go in as they are.
+TEST_F(CatalogTest, NamesThatWouldBreakAnAddressAreSkipped) {
+  const std::vector<std::string> unfit = {"drw 1.vdb", "drw#2.vdb", "drw%3.vdb", "drw?4.vdb", "дрв5.vdb"};
+  for (const std::string& name : unfit) put(bases + "/" + name, "unfit");
+  put(bases + "/drw(6)&x=y;z+w.vdb", "fits");
+  EXPECT_TRUE(build());
+  const std::vector<Line> lines = catalogLines();
+  for (const std::string& name : unfit)
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        Line{"LocB: Файл не включен в каталог: имя " + name + " недопустимо в адресе URL.", Error, 3}),
+              lines.end())
+        << name;
+  EXPECT_EQ(list().lines("433"), (Lines{"+drw(6)&x=y;z+w.vdb, " + crcOf("fits")}));
 }
 
 TEST_F(CatalogTest, AFailedCopyEndsItsFolderOnly) {

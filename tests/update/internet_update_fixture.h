@@ -57,7 +57,7 @@ protected:
     HttpClient http(ui, log, state);
     const FileCopier copier(log, checksum, CopyOptions{});
     InternetUpdate update({ui, log, dialogs, translit, state, checksum, folders, copier, http, temp,
-                           {program, system, dir.path() + "/config/"}, dir.path() + "/pending"},
+                           {program, system, dir.path() + "/config/"}, dir.path() + "/pending", ownPaths},
                           settings, hooks);
     const bool result = update.run();
     counts = update.counts();
@@ -86,6 +86,7 @@ protected:
   FileChecksum checksum{log, dialogs};
   FolderRoutines folders{log};
   UpdateHooks hooks;
+  std::vector<std::string> ownPaths;
   InternetUpdate::Counts counts;
 };
 

@@ -42,7 +42,7 @@ protected:
 
   bool runUpdate() {
     const FileCopier copier(log, checksum, CopyOptions{});
-    NetUpdate update({panels, log, translit, state, copier}, settings, hooks);
+    NetUpdate update({panels, log, translit, state, copier, dir / "pending"}, settings, hooks);
     const bool result = update.run();
     counts = update.counts();
     return result;

@@ -15,16 +15,18 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-TEST(PageLinkNames, TakesTheFirstLinkIntoTheFolderOnEachLine) {
+TEST(PageLinks, TakesTheFirstLinkIntoTheFolderOnEachLine) {
   const std::string page =
       "<a href=\"http://host/bases/drw50001.vdb\">one</a> <a href=\"http://host/bases/drw50002.vdb\">two</a>\n"
       "<a href=\"http://host/other/drw50003.vdb\">elsewhere</a>\n"
       "<a href='http://host/bases/drwtoday.zip'>single quotes</a>\n"
       "<a href=\"http://host/bases/drw50004.vdb>no closing quote\n"
-      "text <a href=\"http://host/bases/sub/drw50005.vdb\">in a sub-folder</a>\r\n";
-  EXPECT_THAT(pageLinkNames(page, "\"", "http://host/bases/"),
-              ElementsAre("drw50001.vdb", "", "drw50005.vdb"));
-  EXPECT_THAT(pageLinkNames(page, "'", "http://host/bases/"), ElementsAre("drwtoday.zip"));
+      "text <a href=\"http://host/bases/sub/drw50005.vdb?a=1&amp;b=2\">in a sub-folder</a>\r"
+      "<a href=\"http://host/bases/drw50006.vdb\">after a lone CR</a>\n";
+  EXPECT_THAT(pageLinks(page, "\"", "http://host/bases/"),
+              ElementsAre("http://host/bases/drw50001.vdb", "", "http://host/bases/sub/drw50005.vdb?a=1&b=2",
+                          "http://host/bases/drw50006.vdb"));
+  EXPECT_THAT(pageLinks(page, "'", "http://host/bases/"), ElementsAre("http://host/bases/drwtoday.zip"));
 }
 
 TEST(WantedPageName, MissingBasesAndArchivesOfMissingBasesAreFetched) {

@@ -128,8 +128,10 @@ protected:
     return readEntry(line, folders, log, [](const std::string&) { return std::string(); });
   }
 
-  EntryFolders folders{"/srv/drweb/bases/", "/srv/drweb/",
-                       {"/opt/vexbase/", "/home/u/.local/share/vexbase/system", "/home/u/.config/vexbase"}};
+  EntryFolders folders{"/srv/drweb/bases/",
+                       "/srv/drweb/",
+                       {"/opt/vexbase/", "/home/u/.local/share/vexbase/system", "/home/u/.config/vexbase"},
+                       {"/srv/drweb/vexbase.ini", "/srv/drweb/data"}};
 };
 
 Line otherOs(const std::string& name) {
@@ -137,6 +139,10 @@ Line otherOs(const std::string& name) {
 }
 Line refused(const std::string& name, const std::string& path) {
   return {"Файл '" + name + "' не будет получен: путь установки '" + path + "' вне каталогов антивируса.",
+          kind::Error, 3};
+}
+Line ownFile(const std::string& name, const std::string& path) {
+  return {"Файл '" + name + "' не будет получен: путь установки '" + path + "' занят файлом самой программы.",
           kind::Error, 3};
 }
 Line badCrc(const std::string& text) {
@@ -189,9 +195,18 @@ TEST_F(UpdateListEntry, ReadsNamePathAndCrc) {
       {"+" + longName + ", 1A2B3C4D", EntryOutcome::Entry, longName, "/srv/drweb/" + longName, 0x1A, false, {}},
       {"+/srv/drweb/bases/sub/drw.vdb, 2", EntryOutcome::Entry, "drw.vdb", "/srv/drweb/bases/sub/drw.vdb", 2,
        true, {}},
-      {"+%VEXBASEPATH%tools\\x.exe, 3", EntryOutcome::Entry, "x.exe", "/opt/vexbase/tools/x.exe", 3, true, {}},
-      {"+%WINDIR%\\.\\win.ini, 4", EntryOutcome::Entry, "win.ini", "/home/u/.config/vexbase/./win.ini", 4, true,
-       {}},
+      // The program's folder and the settings folder are no place for an update's files.
+      {"+%VEXBASEPATH%tools\\x.exe, 3", EntryOutcome::Refused, "x.exe", "/opt/vexbase/tools/x.exe", 0, true,
+       {refused("x.exe", "/opt/vexbase/tools/x.exe")}},
+      {"+%WINDIR%\\.\\pending-replacements.vexbase, 4", EntryOutcome::Refused, "pending-replacements.vexbase",
+       "/home/u/.config/vexbase/./pending-replacements.vexbase", 0, true,
+       {refused("pending-replacements.vexbase", "/home/u/.config/vexbase/./pending-replacements.vexbase")}},
+      {"+vexbase.ini, 4", EntryOutcome::Refused, "vexbase.ini", "/srv/drweb/vexbase.ini", 0, false,
+       {ownFile("vexbase.ini", "/srv/drweb/vexbase.ini")}},
+      {"+/srv/drweb/data/sub/x.dsfx, 4", EntryOutcome::Refused, "x.dsfx", "/srv/drweb/data/sub/x.dsfx", 0, true,
+       {ownFile("x.dsfx", "/srv/drweb/data/sub/x.dsfx")}},
+      {"+x\x01y.dll, 4", EntryOutcome::Refused, "x\x01y.dll", "/srv/drweb/x\x01y.dll", 0, false,
+       {refused("x\x01y.dll", "/srv/drweb/x\x01y.dll")}},
       {"+..\\evil.dll, 1", EntryOutcome::Refused, "evil.dll", "../evil.dll", 0, true,
        {refused("evil.dll", "../evil.dll")}},
       {"+.., 1", EntryOutcome::Refused, "..", "/srv/drweb/..", 0, false, {refused("..", "/srv/drweb/..")}},
@@ -248,7 +263,7 @@ TEST_F(UpdateListEntry, AnUnknownFolderAdmitsNothing) {
   folders = {};
   EXPECT_EQ(read("+/anywhere/x.dll, 1").outcome, EntryOutcome::Refused);
   EXPECT_EQ(read("+sub\\x.dll, 1").outcome, EntryOutcome::Refused);
-  EXPECT_EQ(read("+x.dll, 1").outcome, EntryOutcome::Entry);
+  EXPECT_EQ(read("+x.dll, 1").outcome, EntryOutcome::Refused);
 }
 
 TEST_F(UpdateListEntry, DefaultFolderFollowsTheExtension) {
@@ -262,7 +277,7 @@ TEST_F(UpdateListEntry, DefaultFolderFollowsTheExtension) {
                {"vdb", "/srv/drweb/vdb"}};
   for (const auto& c : cases) EXPECT_EQ(defaultInstallPath(c.name, folders), c.path) << c.name;
 
-  const EntryFolders bare{"/b", "/p", {}};
+  const EntryFolders bare{"/b", "/p", {}, {}};
   EXPECT_EQ(defaultInstallPath("x.vdb", bare), "/b/x.vdb");
   EXPECT_EQ(defaultInstallPath("x.exe", bare), "/p/x.exe");
 }
@@ -320,7 +335,7 @@ TEST_F(UpdateListWriter, TheReaderTakesWhatTheWriterWrote) {
   EXPECT_EQ(choice.version, "433");
   ASSERT_EQ(choice.lines.size(), files.size());
 
-  const EntryFolders folders{"/srv/drweb/bases/", "/srv/drweb/", {}};
+  const EntryFolders folders{"/srv/drweb/bases/", "/srv/drweb/", {}, {}};
   ui.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const EntryResult result = readEntry(choice.lines[i], folders, log);

@@ -1,11 +1,16 @@
 #include "platform/staged_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string_view>
 
 namespace vex::platform {
 namespace {
@@ -26,7 +31,33 @@ mode_t newFileMode() {
   return mode;
 }
 
+constexpr std::string_view StagedSuffix = ".vexbase-";
+
+// ".<name>.vexbase-" and the six characters mkostemp chose.
+bool isStagedName(std::string_view name) {
+  const std::size_t suffix = name.size() >= StagedSuffix.size() + 6 ? name.size() - 6 - StagedSuffix.size() : 0;
+  if (!name.starts_with('.') || suffix < 2 || name.substr(suffix, StagedSuffix.size()) != StagedSuffix) return false;
+  const std::string_view random = name.substr(name.size() - 6);
+  return std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 } // namespace
+
+std::vector<std::string> removeLeftoverStagedFiles(const std::string& folder) {
+  std::vector<std::string> removed;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return removed;
+  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isStagedName(entry->d_name)) continue;
+    const std::string path = prefix + entry->d_name;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+      removed.push_back(path);
+  }
+  ::closedir(dir);
+  return removed;
+}
 
 StagedFile::~StagedFile() {
   const int saved = errno; // callers read errno after a failure that led here
@@ -39,7 +70,7 @@ bool StagedFile::create() {
   const auto slash = m_target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : m_target.substr(0, slash);
   const std::string name = slash == std::string::npos ? m_target : m_target.substr(slash + 1);
-  std::string pattern = folder + "/." + name + ".vexbase-XXXXXX";
+  std::string pattern = folder + "/." + name + std::string(StagedSuffix) + "XXXXXX";
   m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (m_fd < 0) return false;
   m_staged = pattern;
