@@ -276,7 +276,9 @@ struct HttpClient::Transfer {
     const HttpExchange& exchange = m_client.m_exchange;
     if (result == CURLE_ABORTED_BY_CALLBACK)
       throw HttpError(HttpError::Kind::Other, 0, StoppedText);
-    if (exchange.statusCode != 0 && !succeeded())
+    // A redirect that was not followed (too many, another kind of address) is told as such.
+    const bool redirectNotFollowed = exchange.statusCode / 100 == 3 && result != CURLE_OK;
+    if (exchange.statusCode != 0 && !succeeded() && !redirectNotFollowed)
       throw HttpError(HttpError::Kind::Http, static_cast<int>(exchange.statusCode),
                       exchange.statusText);
     if (result != CURLE_OK) throw failure(easy, result);

@@ -1,6 +1,7 @@
 #include "internet_update_fixture.h"
 
 #include "update/page_links.h"
+#include "update/url_text.h"
 
 #include <gmock/gmock.h>
 #include <zip.h>
@@ -181,6 +182,66 @@ TEST_F(PageUpdateTest, LinksInstalledUnderOneNameAreFetchedOnce) {
   EXPECT_EQ(test::readFile(program + "drwtoday.txt"), "plain notes");
   EXPECT_EQ(test::readFile(bases + "drwtoday.vdb"), "zipped today");
   EXPECT_EQ(counts.installed, 2);
+}
+
+// Every form a link can take, resolved against the page's address and fetched from where it
+// leads; the local name is the address's last segment, without query, decoded once.
+TEST_F(PageUpdateTest, LinksAreFetchedFromWhereTheyLead) {
+  fs::create_directories(www + "update/sub");
+  publish("update/drw1.vdb", "relative");
+  publish("bases/drw2.vdb", "root-relative");
+  publish("update/sub/drw3.vdb", "in a sub-folder");
+  publish("update/drw4.vdb", "with a query");
+  publish("update/drwtoday (2).vdb", "encoded name");
+  publish("bases/drw6.vdb", "absolute");
+  const auto mirror = startMirror();
+  const std::string root = mirror.url("/");
+  struct Case {
+    const char* link;     // as written in the page
+    const char* prefix;   // the link template
+    const char* name;     // installed as
+    const char* content;  // or nullptr: refused
+  };
+  const Case cases[] = {
+      {"drw1.vdb", "drw", "drw1.vdb", "relative"},
+      {"/bases/drw2.vdb", "/bases/", "drw2.vdb", "root-relative"},
+      {"sub/drw3.vdb", "sub/", "drw3.vdb", "in a sub-folder"},
+      {"drw4.vdb?rnd=8812&amp;lang=ru#top", "drw", "drw4.vdb", "with a query"},
+      {"drwtoday%20(2).vdb", "drw", "drwtoday (2).vdb", "encoded name"},
+      {"ABSOLUTE", "http", "drw6.vdb", "absolute"},
+      {"drw..%2F..%2Fvexbase.ini", "drw", nullptr, nullptr},
+      {"drw%00.vdb", "drw", nullptr, nullptr},
+      {"ftp://127.0.0.1/drw7.vdb", "ftp", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    ui.clear();
+    fs::remove_all(bases);
+    fs::create_directories(bases);
+    const std::string link = std::string(c.link) == "ABSOLUTE" ? root + "bases/drw6.vdb" : c.link;
+    publish("update/page.html", "<a href=\"" + link + "\">a base</a>\n");
+    settings.setText("intpage", root + "update/page.html");
+    settings.setText("intshab", c.prefix);
+    EXPECT_TRUE(runUpdate(mirror)) << c.link << ::testing::PrintToString(ui.logTexts());
+    if (c.content) {
+      EXPECT_EQ(test::readFile(bases + c.name), c.content) << c.link;
+    } else {
+      EXPECT_TRUE(fs::is_empty(bases)) << c.link;
+      EXPECT_TRUE(logged("Ссылка '" + htmlDecoded(link) + "' пропущена: она не называет файл.")) << c.link;
+    }
+  }
+  const std::vector<std::string> paths = requested();
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/update/drw4.vdb?rnd=8812&lang=ru"), 1);
+}
+
+// A page without one link of the template is not a page of nothing new: the vendor's page has
+// changed, or the address is wrong, and the user must hear of it.
+TEST_F(PageUpdateTest, APageWithoutMatchingLinksIsAnError) {
+  const auto mirror = startMirror();
+  publishPage({"http://elsewhere.example/bases/drw1.vdb"});
+  EXPECT_FALSE(runPageUpdate(mirror));
+  EXPECT_TRUE(logged("На странице '" + mirror.url("/update.html") + "' нет ни одной ссылки по шаблону '" +
+                     mirror.url("/bases/") + "'. Проверьте адрес страницы и шаблон ссылок."));
+  EXPECT_FALSE(logged("В процессе обновления новых файлов не получено."));
 }
 
 TEST_F(PageUpdateTest, APageThatCannotBeFetchedEndsTheRun) {
