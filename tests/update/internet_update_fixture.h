@@ -52,8 +52,9 @@ protected:
     return test::startPythonScript(std::string(VEXBASE_FIXTURES) + "/http/mirror_server.py", {www, requests});
   }
 
-  bool runUpdate(const test::LoopbackPeer& mirror) {
-    settings.setText("dir", mirror.url("/"));
+  bool runUpdate(const test::LoopbackPeer& mirror) { return runUpdateFrom(mirror.url("/")); }
+  bool runUpdateFrom(const std::string& address) {
+    settings.setText("dir", address);
     HttpClient http(ui, log, state);
     const FileCopier copier(log, checksum, CopyOptions{});
     InternetUpdate update({ui, log, dialogs, translit, state, checksum, folders, copier, http, temp,

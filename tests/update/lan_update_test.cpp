@@ -234,6 +234,23 @@ TEST_F(LanUpdateTest, MissingServerFolder) {
   EXPECT_EQ(lastPanels(2), FailurePanels);
 }
 
+// A share that spells the names in other letter case updates the installed files under their
+// own names: no twin beside the base, and an always-updated base is really updated.
+TEST_F(LanUpdateTest, NamesDifferingInLetterCaseAreOneFile) {
+  test::writeFile(server + "DRWTODAY.VDB", "today's new base");
+  test::writeFile(server + "DRW50001.VDB", "the share's copy");
+  test::writeFile(bases + "drwtoday.vdb", "yesterday");
+  test::writeFile(bases + "drw50001.vdb", "installed");
+  settings.setItems("always", {"drwtoday.vdb"});
+  EXPECT_TRUE(runUpdate());
+  EXPECT_EQ(test::readFile(bases + "drwtoday.vdb"), "today's new base");
+  EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "installed");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(bases)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"drw50001.vdb", "drwtoday.vdb"}));
+}
+
 // The program is told to end: the files not yet copied wait for the next run.
 TEST_F(LanUpdateTest, ATerminationStopsBetweenFiles) {
   test::writeFile(server + "drw50001.vdb", "one");
