@@ -286,11 +286,11 @@ TEST_F(HttpClientTest, OtherHttpErrorNamesCodeTextAndFile) {
                   kind::Error, 3}));
 }
 
-TEST_F(HttpClientTest, RedirectIsNotFollowed) {
+// Mirrors move: the redirect is followed, here to a port where nothing listens.
+TEST_F(HttpClientTest, RedirectIsFollowed) {
   const HttpError error = fetchError(server.url("/moved"));
-  EXPECT_EQ(error.kind(), HttpError::Kind::Http);
-  EXPECT_EQ(error.code(), 302);
-  EXPECT_EQ(client.lastExchange().location, "http://127.0.0.1:1/elsewhere");
+  EXPECT_EQ(error.kind(), HttpError::Kind::Socket);
+  EXPECT_EQ(error.code(), ECONNREFUSED);
 }
 
 TEST_F(HttpClientTest, StalledTransferEndsAfterTheStallTimeOut) {
