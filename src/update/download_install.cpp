@@ -160,7 +160,6 @@ void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& 
   EventLog& log = m_services.log;
   const std::string source = downloadFolder() + name;
   const std::string target = InstallPath(queue, name, folders);
-  if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, source, target);
   if (!mayInstallAt(target, folders)) {
     log.WriteLog("Файл '" + name + "' не будет установлен: путь установки '" + target +
                      "' вне каталогов антивируса или занят файлом самой программы.",
@@ -168,6 +167,7 @@ void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& 
     m_result = false;
     return;
   }
+  if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, source, target);
   // A target that is there and cannot be replaced is dealt with below, not reported as an error.
   if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
     PendingReplacements(m_services.pendingListPath).cancel(target, log);
