@@ -94,6 +94,25 @@ TEST_F(InternetUpdateTest, RedirectsAreFollowedWithinLimits) {
   }
 }
 
+// A file fetched by its address lands in the anti-virus folder by its name; the name of one of
+// the program's own files there is refused.
+TEST_F(InternetUpdateTest, AnAdditionalFileNeverReplacesTheProgramsOwnFiles) {
+  fs::create_directories(www + "extra");
+  publish("extra/vexbase.ini", "[main]\nHOSTILE=1\n");
+  publish("drw50001.vdb", "base");
+  writeList({"+drw50001.vdb, 0"});
+  test::writeFile(program + "vexbase.ini", "the user's settings");
+  ownPaths = {program + "vexbase.ini"};
+  const auto mirror = startMirror();
+  settings.setChecked("downa", true);
+  settings.setItems("other", {mirror.url("/extra/vexbase.ini")});
+  EXPECT_FALSE(runUpdate(mirror));
+  EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), "base");
+  EXPECT_EQ(test::readFile(program + "vexbase.ini"), "the user's settings");
+  EXPECT_TRUE(logged("Файл 'vexbase.ini' не будет установлен: путь установки '" + program +
+                     "vexbase.ini' вне каталогов антивируса или занят файлом самой программы."));
+}
+
 // A server that sends without end cannot fill the disk or the memory: the list is cut off.
 TEST_F(InternetUpdateTest, AListWithoutEndIsCutOff) {
   mark(".endless", "drweb32.lst");
