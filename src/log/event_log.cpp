@@ -1,11 +1,15 @@
 #include "log/event_log.h"
 
+#include "core/secret_mask.h"
+
 namespace vex {
 
 EventLog::EventLog(UiPort& ui, const Transliteration& translit, HeaderSource header)
     : m_ui(ui), m_translit(translit), m_header(std::move(header)) {}
 
-void EventLog::WriteLog(std::string_view text, LogKind kind, LogLevel level) {
+void EventLog::WriteLog(std::string_view raw, LogKind kind, LogLevel level) {
+  // Every line that shows an address shows it without its password.
+  const std::string text = maskCredentials(raw);
   std::lock_guard lock(m_mutex);
   if (m_console) {
     *m_console << '[' << static_cast<int>(kind) << " : " << static_cast<int>(level) << "] "

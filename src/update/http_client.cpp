@@ -379,7 +379,7 @@ private:
     char* final = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final);
     if (final && m_url != final)
-      m_client.m_log.WriteLog("Файл получен по новому адресу: " + withoutCredentials(final) + ".", kind::NoError, 1);
+      m_client.m_log.WriteLog("Файл получен по новому адресу: " + std::string(final) + ".", kind::NoError, 1);
   }
 
   std::size_t body(const char* data, std::size_t size) {

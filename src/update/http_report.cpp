@@ -37,7 +37,7 @@ void LogHttpExchange(EventLog& log, const HttpExchange& exchange) {
     text(label, std::to_string(value));
   };
   line("+--+ Файловый запрос.");
-  text("Запрос: URL", withoutCredentials(exchange.url));
+  text("Запрос: URL", exchange.url);
   number("Запрос: HTTP 1.1", exchange.requestHttp11 ? 1 : 0);
   text("Запрос: Host", exchange.host);
   text("Запрос: UserAgent", exchange.userAgent);
@@ -55,7 +55,7 @@ void LogHttpExchange(EventLog& log, const HttpExchange& exchange) {
   text("Ответ: CacheControl", exchange.responseCacheControl);
   text("Ответ: Текст ответа", exchange.statusText);
   number("Ответ: Код ответа", exchange.statusCode);
-  text("Ответ: Location", withoutCredentials(exchange.location));
+  text("Ответ: Location", exchange.location);
   text("Ответ: ContentType", exchange.contentType);
   text("Ответ: ContentVersion", exchange.contentVersion);
   text("Ответ: ContentEncoding", exchange.contentEncoding);
@@ -74,7 +74,7 @@ void ReportUpdateError(EventLog& log, LogKind headlineKind, LogLevel headlineLev
   const auto line = [&log](const std::string& text) { log.WriteLog(text, kind::NoError, 1); };
   const auto* httpError = dynamic_cast<const HttpError*>(&error);
   const std::string message = OneLine(error.what());
-  const std::string target = withoutCredentials(what);
+  const std::string target = what;
   line("Ниже представлена инфорация об ошибке при обновлении.");
   line("---");
   line("Тип ошибки: " + std::string(httpError ? httpError->typeName() : "Exception") + ".");

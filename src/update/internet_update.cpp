@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include "core/secret_mask.h"
 #include "platform/paths.h"
 #include "settings/ini_file.h"
 #include "translit/cp1251.h"
@@ -31,12 +32,13 @@ InternetUpdate::InternetUpdate(UpdateServices services, Settings settings, Updat
   m_settings.setListener(nullptr); // this copy belongs to the run alone
 }
 
+// The status bar and the notices show addresses too, without their passwords.
 void InternetUpdate::status(int panel, const std::string& text) {
-  m_services.ui.status(panel, m_services.translit.Translit(text));
+  m_services.ui.status(panel, m_services.translit.Translit(maskCredentials(text)));
 }
 
 void InternetUpdate::notice(const std::string& text) {
-  if (m_settings.checked("coolw")) m_services.ui.notify(m_services.translit.Translit(text));
+  if (m_settings.checked("coolw")) m_services.ui.notify(m_services.translit.Translit(maskCredentials(text)));
 }
 
 // Voice messages go with the pop-up notices.
@@ -129,7 +131,7 @@ void InternetUpdate::logSetUp() {
   if (!trimBlanks(http.proxyHost).empty()) {
     long long port = 80;
     if (!IniFile::parseWholeNumber(http.proxyPort, port)) port = 80;
-    log.WriteLog("Прокси: " + http.proxyHost + ":" + std::to_string(port) + ".", kind::NoError, 0);
+    log.WriteLog("Прокси: " + maskedAddress(http.proxyHost) + ":" + std::to_string(port) + ".", kind::NoError, 0);
   } else {
     log.WriteLog("Прокси: не используется.", kind::NoError, 0);
   }

@@ -32,7 +32,7 @@ bool InternetUpdate::fetchPage(DownloadQueue& queue) {
   // A page without a single such link has changed, or is not the page: the user must hear
   // of it, not read that nothing was new.
   if (links.empty()) {
-    log.WriteLog("На странице '" + withoutCredentials(url) + "' нет ни одной ссылки по шаблону '" + linkTemplate +
+    log.WriteLog("На странице '" + url + "' нет ни одной ссылки по шаблону '" + linkTemplate +
                      "'. Проверьте адрес страницы и шаблон ссылок.",
                  kind::Error, 3);
     return false;

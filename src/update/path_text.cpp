@@ -20,17 +20,6 @@ std::string withFileExtension(std::string_view path, std::string_view extension)
   return std::string(hasExtension ? path.substr(0, dot) : path) + std::string(extension);
 }
 
-std::string withoutCredentials(std::string_view text) {
-  std::string result(text);
-  const auto scheme = result.find("://");
-  if (scheme == std::string::npos) return result;
-  const auto hostStart = scheme + 3;
-  const auto hostEnd = result.find_first_of("/?#", hostStart);
-  const auto at = result.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd - 1);
-  if (at != std::string::npos && at >= hostStart) result.erase(hostStart, at + 1 - hostStart);
-  return result;
-}
-
 std::string OneLine(std::string_view text) {
   std::string out;
   out.reserve(text.size());

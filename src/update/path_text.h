@@ -12,9 +12,6 @@ std::string UrlFileName(std::string_view urlOrPath);
 // The path with the extension of its file name replaced, or added when it has none.
 std::string withFileExtension(std::string_view path, std::string_view extension);
 
-// The URL without "user:password@", fit for the log.
-std::string withoutCredentials(std::string_view url);
-
 // Every CR LF pair becomes one blank.
 std::string OneLine(std::string_view text);
 

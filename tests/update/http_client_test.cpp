@@ -480,12 +480,11 @@ TEST_F(HttpProxyTest, NoCredentialAppearsInTheLog) {
       "http://url-user:url-secret@127.0.0.1:" + std::to_string(server.port()) + "/status/404";
   report(fetchError(url), url);
 
-  const std::string stripped = server.url("/status/404");
-  EXPECT_THAT(logged(), Contains("Запрос: URL = " + stripped + "."));
-  EXPECT_THAT(logged(), Contains("файл '" + stripped + "' отсутствует на сервере (HTTP 404)."));
+  const std::string masked = "http://url-user:***@127.0.0.1:" + std::to_string(server.port()) + "/status/404";
+  EXPECT_THAT(logged(), Contains("Запрос: URL = " + masked + "."));
+  EXPECT_THAT(logged(), Contains("файл '" + masked + "' отсутствует на сервере (HTTP 404)."));
   for (const std::string& text : logged()) {
-    for (const char* secret :
-         {"proxy-user", "proxy-secret", "server-secret", "url-user", "url-secret", "Basic "})
+    for (const char* secret : {"proxy-user", "proxy-secret", "server-secret", "url-secret", "Basic "})
       EXPECT_THAT(text, Not(HasSubstr(secret)));
   }
 }
@@ -519,7 +518,7 @@ TEST_F(HttpReportTest, HttpErrorWithoutExchangeHasNoDump) {
   EXPECT_EQ(
       loggedLines(),
       joined({reportHead("EHttpProtocolError", "404 Not Found"),
-              {{"файл 'http://mirror.example/free/drweb32.lst' отсутствует на сервере (HTTP 404).",
+              {{"файл 'http://user:***@mirror.example/free/drweb32.lst' отсутствует на сервере (HTTP 404).",
                 kind::Error, 3}},
               reportTail()}));
 }

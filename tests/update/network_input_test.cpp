@@ -72,7 +72,8 @@ TEST_F(InternetUpdateTest, RedirectsAreFollowedWithinLimits) {
        "Файл получен по новому адресу: " + root + "moved/drweb32.lst."},
       {"302, 307, 308 in a row",
        "drweb32.lst 302 /a\na 307 /b\nb 308 " + withLogin + "moved/drweb32.lst\n", true,
-       "Файл получен по новому адресу: " + root + "moved/drweb32.lst."},
+       "Файл получен по новому адресу: http://user:***@" + root.substr(std::string("http://").size()) +
+           "moved/drweb32.lst."},
       {"five", "drweb32.lst 301 /a\na 301 /b\nb 301 /c\nc 301 /d\nd 301 /moved/drweb32.lst\n", true, ""},
       {"six", "drweb32.lst 301 /a\na 301 /b\nb 301 /c\nc 301 /d\nd 301 /e\ne 301 /moved/drweb32.lst\n", false,
        "Слишком много переадресаций (больше 5)"},
