@@ -48,12 +48,13 @@ public:
   }
   bool requested(const QByteArray& name) const { return readFile(requestLog()).contains("/" + name); }
 
-  // The user's settings: the paths of both updates, the mirror when there is one, and more.
+  // The user's settings: the paths of both updates, the mirror when there is one, and more,
+  // which comes first and so wins over these (the first of two equal keys counts).
   QByteArray userSettings(const QByteArray& more = {}) const {
-    QByteArray text = "[main]\nforcezipupdate_mod3=0\nproxy=\nlocalpath=" + bases().toUtf8() +
+    QByteArray text = "[main]\n" + more + "forcezipupdate_mod3=0\nproxy=\nlocalpath=" + bases().toUtf8() +
                       "\nremotepath=" + server().toUtf8() + "\n";
     if (m_mirror) text += "http_update_url_mod3=" + mirrorUrl("/") + "\n";
-    return text + more;
+    return text;
   }
   void writeSettings(const QByteArray& more = {}) { writeFile(ini(), userSettings(more)); }
 
