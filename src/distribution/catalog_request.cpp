@@ -23,6 +23,7 @@ namespace {
 constexpr const char* NoCache = "no-cache";
 constexpr const char* HtmlType = "text/html";
 constexpr const char* UntypedType = "application/untyped-data";
+constexpr const char* BadPassword = "BAD PASSWORD!!!";
 constexpr const char* RefusalText =
     "Sorry, can't parse you commad now because this feature disabled or busy now";
 // Most characters a request may name after its first delimiter. Cutting a longer path to this
@@ -177,18 +178,21 @@ std::string CatalogResponse::header(std::string_view name) const {
 }
 
 CatalogRequest::CatalogRequest(CatalogConfig config, ServerProgram& program)
-    : m_config(std::move(config)), m_program(program), m_detailedLog(m_config.detailedLog) {}
+    : m_config(std::move(config)), m_program(program), m_detailedLog(m_config.detailedLog),
+      m_guard(m_config.clock) {}
 
-CatalogResponse CatalogRequest::answer(std::string_view wireDocument) const {
+CatalogResponse CatalogRequest::answer(std::string_view wireDocument, const std::string& client) const {
   const std::string document = decodePercent(wireDocument);
   std::string path = document;
   std::replace(path.begin(), path.end(), '/', '\\');
   if (m_config.commandsAllowed && !m_program.busy() && path.starts_with("\\:"))
-    return commandAnswer(path);
+    return commandAnswer(path, client);
   return fileAnswer(document, std::move(path));
 }
 
-CatalogResponse CatalogRequest::commandAnswer(const std::string& path) const {
+CatalogResponse CatalogRequest::commandAnswer(const std::string& path, const std::string& client) const {
+  // An address that guessed wrong too often gets no answer but this, without a check.
+  if (m_guard.blocked(client)) return textResponse(200, BadPassword);
   if (path == "\\:version") return textResponse(200, build::BuildStamp);
   if (path == "\\:saymejoke")
     return textResponse(200,
@@ -197,8 +201,15 @@ CatalogResponse CatalogRequest::commandAnswer(const std::string& path) const {
     const std::size_t at = path.find('@');
     const std::string_view offered =
         at == std::string::npos ? std::string_view(path) : std::string_view(path).substr(at + 1);
-    if (!constantTimeEquals(offered, m_config.commandPassword))
-      return textResponse(200, "BAD PASSWORD!!!");
+    if (!constantTimeEquals(offered, m_config.commandPassword)) {
+      CatalogResponse response = textResponse(200, BadPassword);
+      response.log.push_back({"Неверный пароль команды обновления с адреса " + client + ".", kind::Error, 3});
+      if (m_guard.wrongPassword(client))
+        response.log.push_back({"Адрес " + client + " заблокирован на минуту: " +
+                                    std::to_string(CommandGuard::MaxWrong) + " неверных паролей за минуту.",
+                                kind::Error, 3});
+      return response;
+    }
     m_program.remoteUpdate();
     return textResponse(200, "Accepted ok.");
   }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/log_types.h"
+#include "distribution/command_guard.h"
 #include "distribution/mime_table.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ struct CatalogConfig {
   // "application/untyped-data". A rebuild may fill or replace it while the server runs.
   std::shared_ptr<const MimeTableSlot> mimeTable;
   bool detailedLog = false; // loghttp at start; it follows the box afterwards
+  // The time the command guard goes by; the steady clock when empty (tests set their own).
+  std::function<CommandGuard::Clock::time_point()> clock;
 };
 
 // An open catalog file, closed with the object unless released to whoever sends it.
@@ -82,18 +86,20 @@ class CatalogRequest {
 public:
   CatalogRequest(CatalogConfig config, ServerProgram& program);
 
-  // document: the path of the request as it came on the wire, without its query.
-  CatalogResponse answer(std::string_view document) const;
+  // document: the path of the request as it came on the wire, without its query; client:
+  // the address it came from, which wrong command passwords are counted by.
+  CatalogResponse answer(std::string_view document, const std::string& client = {}) const;
   void setDetailedLog(bool on) { m_detailedLog = on; }
   bool detailedLog() const { return m_detailedLog; }
 
 private:
-  CatalogResponse commandAnswer(const std::string& path) const;
+  CatalogResponse commandAnswer(const std::string& path, const std::string& client) const;
   CatalogResponse fileAnswer(const std::string& document, std::string path) const;
 
   CatalogConfig m_config;
   ServerProgram& m_program;
   std::atomic<bool> m_detailedLog;
+  mutable CommandGuard m_guard;
 };
 
 // The %XX escapes of a request path decoded; a broken escape stays as it is.

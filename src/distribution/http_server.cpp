@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 namespace vex {
@@ -33,6 +35,18 @@ constexpr const char* BodyRefusedText = "Request bodies are not accepted";
 // Paths reach the answer logic as they came on the wire: it decodes them itself, before it
 // checks them, and a %00 must not cut the path short on the way.
 size_t keepEscapes(void*, MHD_Connection*, char* text) { return std::strlen(text); }
+
+// The client's IP address as text, by which wrong command passwords are counted.
+std::string clientAddress(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (!info || !info->client_addr) return "?";
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr* address = info->client_addr;
+  const void* raw = address->sa_family == AF_INET6
+                        ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr)
+                        : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(address)->sin_addr);
+  return inet_ntop(address->sa_family, raw, text, sizeof text) ? text : "?";
+}
 
 // Worker threads, each with its own epoll loop over many connections: an idle or slow client
 // costs a socket, not a thread, and a busy catalog keeps every core at work. Twice the cores,
@@ -150,7 +164,7 @@ MHD_Result HttpServer::Running::onRequest(void* self, MHD_Connection* connection
     *state = self;
     return MHD_YES;
   }
-  CatalogResponse answer = running.request.answer(url);
+  CatalogResponse answer = running.request.answer(url, clientAddress(connection));
   for (const CatalogLogLine& line : answer.log)
     running.program.log(line.text, line.kind, line.level);
   return running.reply(connection, answer);
@@ -192,8 +206,14 @@ HttpServer::HttpServer() = default;
 
 HttpServer::~HttpServer() { stop(); }
 
-bool HttpServer::start(const HttpServerConfig& config, ServerProgram& program) {
+bool HttpServer::start(const HttpServerConfig& wanted, ServerProgram& program) {
   stop();
+  HttpServerConfig config = wanted;
+  // Without a password anyone could start updates.
+  if (config.catalog.commandsAllowed && config.catalog.commandPassword.empty()) {
+    program.log("Команды VexCommands отключены: не задан пароль на управление.", kind::Error, 3);
+    config.catalog.commandsAllowed = false;
+  }
   auto running = std::make_unique<Running>(config, program);
   const std::string failure =
       "Невозможно запустить HTTP сервер на порту " + std::to_string(config.port) + ": ";

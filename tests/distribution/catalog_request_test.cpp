@@ -249,6 +249,33 @@ TEST_F(CatalogRequestTest, UpdateCommandWithAWrongPassword) {
   EXPECT_EQ(program.updates, 0);
 }
 
+// Five wrong passwords within a minute close the commands to that address for a minute;
+// wrong ones further apart never do.
+TEST_F(CatalogRequestTest, WrongPasswordsCloseTheCommandsForAMinute) {
+  config.commandsAllowed = true;
+  CommandGuard::Clock::time_point now{};
+  config.clock = [&now] { return now; };
+  const CatalogRequest request(config, program);
+  for (int i = 0; i < 4; ++i, now += std::chrono::seconds(30))
+    EXPECT_EQ(request.answer("/:updatenow@wrong", "10.0.0.9").log.size(), 1u);
+  EXPECT_EQ(request.answer("/:updatenow@s3cret", "10.0.0.9").body, "Accepted ok.") << "spread over two minutes";
+
+  for (int i = 0; i < 4; ++i) request.answer("/:updatenow@wrong", "10.0.0.1");
+  const CatalogResponse fifth = request.answer("/:updatenow@wrong", "10.0.0.1");
+  ASSERT_EQ(fifth.log.size(), 2u);
+  EXPECT_EQ(fifth.log[1].text, "Адрес 10.0.0.1 заблокирован на минуту: 5 неверных паролей за минуту.");
+  now += std::chrono::seconds(59);
+  for (const char* document : {"/:updatenow@s3cret", "/:version", "/:saymejoke"}) {
+    const CatalogResponse blocked = request.answer(document, "10.0.0.1");
+    EXPECT_EQ(blocked.body, "BAD PASSWORD!!!") << document;
+    EXPECT_TRUE(blocked.log.empty()) << "a blocked address cannot fill the log";
+  }
+  EXPECT_EQ(request.answer("/:updatenow@s3cret", "10.0.0.2").body, "Accepted ok.");
+  now += std::chrono::seconds(1);
+  EXPECT_EQ(request.answer("/:updatenow@s3cret", "10.0.0.1").body, "Accepted ok.");
+  EXPECT_EQ(program.updates, 3);
+}
+
 TEST_F(CatalogRequestTest, UpdateCommandWithoutAtComparesTheWholePath) {
   config.commandsAllowed = true;
   config.commandPassword = "\\:updatenow";

@@ -236,6 +236,35 @@ TEST_F(HttpServerTest, UpdateCommandReachesTheProgram) {
   EXPECT_EQ(program.updates, 1);
 }
 
+// Guessing the password: each wrong one is logged with the address, never the password; the
+// fifth within a minute closes the commands to that address, while another address is still
+// answered.
+TEST_F(HttpServerTest, WrongPasswordsFromOneAddressAreThrottled) {
+  start();
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(curl("/:updatenow@guess" + std::to_string(i)).text.ends_with("BAD PASSWORD!!!"));
+  EXPECT_TRUE(curl("/:updatenow@s3cret").text.ends_with("BAD PASSWORD!!!")) << "blocked without a check";
+  EXPECT_TRUE(curl("/:version").text.ends_with("BAD PASSWORD!!!"));
+  EXPECT_EQ(program.updates, 0);
+  EXPECT_TRUE(curl("/:updatenow@s3cret", {"--interface", "127.0.0.2"}).text.ends_with("Accepted ok."));
+  EXPECT_EQ(program.updates, 1);
+  EXPECT_TRUE(curl("/drweb32.lst").text.ends_with("drwtoday.vdb\n")) << "files are still served";
+
+  const std::vector<std::string> lines = logged();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Неверный пароль команды обновления с адреса 127.0.0.1."), 5);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Адрес 127.0.0.1 заблокирован на минуту: 5 неверных паролей за минуту."),
+            1);
+  for (const std::string& line : lines) EXPECT_THAT(line, Not(HasSubstr("guess")));
+}
+
+TEST_F(HttpServerTest, WithoutAPasswordCommandsAreOff) {
+  config.catalog.commandPassword.clear();
+  start();
+  EXPECT_THAT(logged(), ::testing::Contains("Команды VexCommands отключены: не задан пароль на управление."));
+  EXPECT_THAT(curl("/:updatenow@").text, HasSubstr("this feature disabled or busy now"));
+  EXPECT_EQ(program.updates, 0);
+}
+
 TEST_F(HttpServerTest, DetailedLogWritesOneLinePerRequest) {
   config.catalog.detailedLog = true;
   start();
