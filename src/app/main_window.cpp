@@ -92,7 +92,7 @@ MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
   m_greeting = new GreetingPage(*this, m_engine);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_engine);
-  m_serverControl = new ServerControl(*this, m_engine);
+  m_serverControl = new ServerControl(*this, m_engine, *m_runner);
   m_distributionPages->setMimeTypeOf([this](const std::string& name) { return m_serverControl->mimeTypeOf(name); });
   connectEngine();
   m_binder->showAll();

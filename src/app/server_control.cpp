@@ -4,11 +4,13 @@
 #include "app/engine.h"
 #include "app/greeting_page.h"
 #include "app/main_window.h"
+#include "app/operation_runner.h"
 #include "app/page_builder.h"
 #include "app/update_frame.h"
 #include "core/build_info.h"
 #include "platform/launcher.h"
 #include "settings/ini_file.h"
+#include "update/file_info.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -27,7 +29,8 @@ int wholeNumberOr(const std::string& text, int fallback) {
 
 } // namespace
 
-ServerControl::ServerControl(MainWindow& window, Engine& engine) : QObject(&window), m_window(window), m_engine(engine) {
+ServerControl::ServerControl(MainWindow& window, Engine& engine, OperationRunner& runner)
+    : QObject(&window), m_window(window), m_engine(engine), m_runner(runner) {
   QTabWidget* pages = window.pages();
   connect(PageBuilder::addButton(pages, ServerPage, "mimebuild", "Обновить MIME-кэш"), &QPushButton::clicked, this,
           &ServerControl::rebuildMime);
@@ -44,8 +47,10 @@ ServerControl::~ServerControl() { m_server.stop(); }
 std::string ServerControl::cacheFile() const { return m_engine.settingsDir() + "vexbase.mimecache"; }
 
 void ServerControl::startUp(const std::string& catalogDir) {
-  const Settings& s = m_engine.settings;
+  Settings& s = m_engine.settings;
   if (!s.checked("_uselochttp")) return;
+  // Served files must follow the bases: whatever the stored key says.
+  s.setChecked("_http", true);
   if (s.checked("amime")) m_mime->set(loadOrBuildMimeTable(cacheFile(), m_engine.log));
   HttpServerConfig config;
   config.port = m_port = wholeNumberOr(s.text("_lochttpport"), 16555);
@@ -57,7 +62,19 @@ void ServerControl::startUp(const std::string& catalogDir) {
   config.catalog.commandPassword = s.text("rempwd");
   config.catalog.mimeTable = m_mime;
   config.catalog.detailedLog = s.checked("loghttp");
-  m_server.start(config, *this);
+  if (m_server.start(config, *this)) buildMissingCatalog(catalogDir);
+}
+
+// A server in front of a catalog without a list serves nothing until the next update; the
+// catalog is built on the operation thread meanwhile.
+void ServerControl::buildMissingCatalog(const std::string& catalogDir) {
+  if (entryExists(catalogDir + "drweb32.lst") || !m_runner.tryClaim()) return;
+  m_engine.log.WriteLog("Каталог для локального http обновления не создан: создаем его.", kind::NoError, 1);
+  m_runner.startClaimed(
+      [services = m_window.distributionPages().catalogServices(), settings = m_engine.settings.snapshot()] {
+        return BuildLocalCatalog(services, settings, settings.text("_ver"), -1);
+      },
+      [](bool) {});
 }
 
 std::string ServerControl::mimeTypeOf(const std::string& fileName) const {

@@ -12,6 +12,7 @@ namespace vex {
 
 class Engine;
 class MainWindow;
+class OperationRunner;
 
 // The built-in HTTP server as the window runs it: started once at start-up when it is
 // switched on, its log lines handed to the event log, its update command carried out a
@@ -20,10 +21,12 @@ class ServerControl : public QObject, public ServerProgram {
   Q_OBJECT
 
 public:
-  ServerControl(MainWindow& window, Engine& engine);
+  ServerControl(MainWindow& window, Engine& engine, OperationRunner& runner);
   ~ServerControl() override;
 
-  // The start-up step: the MIME table and the server, when `_uselochttp` is checked.
+  // The start-up step, when `_uselochttp` is checked: the catalog is rebuilt after every
+  // internet update from now on, the MIME table and the server are set up, and a catalog
+  // without its list is built at once.
   void startUp(const std::string& catalogDir);
   bool running() const { return m_server.running(); }
   int port() const { return m_port; }
@@ -42,9 +45,11 @@ public:
 
 private:
   std::string cacheFile() const;
+  void buildMissingCatalog(const std::string& catalogDir);
 
   MainWindow& m_window;
   Engine& m_engine;
+  OperationRunner& m_runner;
   HttpServer m_server;
   std::shared_ptr<MimeTableSlot> m_mime = std::make_shared<MimeTableSlot>();
   int m_port = 0;

@@ -75,6 +75,11 @@ void MainWindow::startUp() {
   m_greeting->startUp();
   m_speech->startUp();
   runUnattended();
+  // An unattended run that ended the program leaves nothing to serve or schedule.
+  if (m_exited) {
+    m_startingUp = false;
+    return;
+  }
   m_serverControl->startUp(m_distributionPages->catalogDir());
   m_schedule->startUp();
   m_shutdown->startUp();

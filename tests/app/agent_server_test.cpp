@@ -1,0 +1,35 @@
+#include "unattended_home.h"
+
+// An agent with its server on, as an administrator sets it up with one switch: the catalog is
+// built at start, and after a remote update the server hands out the fresh bases.
+class AgentServerTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void servesFreshBasesAfterARemoteUpdate();
+};
+
+void AgentServerTest::servesFreshBasesAfterARemoteUpdate() {
+  using vex::test::httpGet;
+  vex::test::UnattendedHome home;
+  vex::test::writeFile(home.bases() + "drw50001.vdb", "installed base");
+  home.publish("drw50002.vdb", "fresh base");
+  home.serveMirror();
+  const int port = vex::test::freeLoopbackPort();
+  // Only the server is switched on: "localhttpdir" is off, as a hand-written file may say.
+  home.writeSettings("uselocalhttpserver=1\nlocalhttpdir=0\nhttpvexcmd=1\nhttpvexpwd=pw\nlocalhttpport=" +
+                     QByteArray::number(port) + "\nlocalhttpdirpath=" + home.path().toUtf8() + "/catalog/\n");
+  QProcess agent;
+  home.start(agent, {"--headless"});
+  QTRY_VERIFY_WITH_TIMEOUT(httpGet(port, "/drw50001.vdb").endsWith("installed base"), 15000);
+  QVERIFY(httpGet(port, "/drw50002.vdb").contains("404"));
+
+  QVERIFY(httpGet(port, "/:updatenow@pw").contains("Accepted ok."));
+  QTRY_VERIFY_WITH_TIMEOUT(httpGet(port, "/drw50002.vdb").endsWith("fresh base"), 20000);
+  QVERIFY(httpGet(port, "/drweb32.lst").contains("drw50002.vdb"));
+  QVERIFY(vex::test::msecondsToEnd(agent, SIGTERM, 15000) >= 0);
+  QCOMPARE(agent.exitCode(), 0);
+}
+
+QTEST_MAIN(AgentServerTest)
+#include "agent_server_test.moc"
