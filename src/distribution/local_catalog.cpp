@@ -4,6 +4,7 @@
 #include "distribution/pe_version.h"
 #include "distribution/type_descriptions.h"
 #include "platform/paths.h"
+#include "platform/staged_file.h"
 #include "platform/system_info.h"
 #include "settings/comma_text.h"
 #include "translit/cp1251.h"
@@ -99,7 +100,7 @@ public:
                const std::string& version, std::int64_t records)
       : m_services(services), m_settings(settings), m_version(version), m_records(records),
         m_catalog(platform::withoutTrailingDelimiter(services.catalogDir)),
-        m_staged(settings.checked("dirinit")), m_target(m_staged ? m_catalog + ".new" : m_catalog) {
+        m_staged(settings.checked("dirinit")), m_target(m_catalog) {
   }
 
   bool run();
@@ -109,7 +110,7 @@ private:
     m_services.log.WriteLog(text, kind, level);
   }
   bool finish(bool ok) const;
-  bool prepareFolder() const;
+  bool prepareFolder();
   void takeFolder(const std::string& folder, bool bases);
   bool takes(const std::string& name, bool bases) const;
   bool takeFile(const std::string& folder, const std::string& name, bool bases);
@@ -124,7 +125,7 @@ private:
   const std::int64_t m_records;
   const std::string m_catalog; // as the log shows it: no trailing delimiter
   const bool m_staged;         // `dirinit`: built beside the catalog, then swapped in
-  const std::string m_target;  // where this build writes
+  std::string m_target;        // where this build writes
   bool m_result = true;
   std::vector<ListedFile> m_listed;
   std::vector<std::string> m_rows;
@@ -158,11 +159,20 @@ bool CatalogBuild::finish(bool ok) const {
   return ok;
 }
 
-bool CatalogBuild::prepareFolder() const {
-  // Leftovers of a build that was cut short.
-  if (m_staged)
-    for (const std::string& leftover : {m_target, m_catalog + ".old"})
-      if (entryExists(leftover)) m_services.folders.TarnKillDir(leftover);
+// With `dirinit` the catalog is built in a folder of our own beside it, under a name nobody
+// else uses, so no folder of the user's is ever touched.
+bool CatalogBuild::prepareFolder() {
+  if (m_staged) {
+    // Only what builds that were cut short left under our own names.
+    for (const std::string& leftover : platform::removeLeftoverStagingFolders(m_catalog))
+      log("LocB: Удален брошенный временный каталог " + leftover + ".", kind::CatalogNoError, 1);
+    const auto staging = platform::createStagingFolder(m_catalog, "new", true);
+    if (!staging) {
+      log("LocB: Невозможно инициализировать каталог " + m_catalog + ".", kind::Error, 3);
+      return false;
+    }
+    m_target = *staging;
+  }
   if (m_services.folders.PrepareFolder(m_target)) {
     log("LocB: Успешно инициализирован каталог " + m_catalog + ".", kind::CatalogNoError, 1);
     return true;
@@ -336,17 +346,11 @@ bool catalogFolderEndangers(const std::string& catalog, const std::string& bases
   if (platform::withoutTrailingDelimiter(catalog).empty()) return true;
   const fs::path folder = normalFolder(catalog);
   if (folder == folder.root_path()) return true;
-  // The catalog, and the siblings a build with `dirinit` creates and removes.
-  for (const char* suffix : {"", ".new", ".old"}) {
-    const fs::path built(folder.string() + suffix);
-    // Inside the bases folder its copies would be taken for bases; inside the anti-virus
-    // folder it harms nothing, as only the folder's own files are read.
-    if (!bases.empty() &&
-        (isWithin(normalFolder(bases), built) || isWithin(built, normalFolder(bases))))
-      return true;
-    if (!program.empty() && isWithin(normalFolder(program), built)) return true;
-  }
-  return false;
+  // Inside the bases folder its copies would be taken for bases; inside the anti-virus folder
+  // it harms nothing, as only the folder's own files are read.
+  if (!bases.empty() && (isWithin(normalFolder(bases), folder) || isWithin(folder, normalFolder(bases))))
+    return true;
+  return !program.empty() && isWithin(normalFolder(program), folder);
 }
 
 bool acceptCatalogFolder(const std::string& folder, const Settings& settings,

@@ -2,6 +2,7 @@
 
 #include "core/russian_calendar.h"
 #include "platform/paths.h"
+#include "platform/staged_file.h"
 #include "settings/date_time_text.h"
 #include "settings/tcfg.h"
 #include "update/file_info.h"
@@ -52,17 +53,24 @@ RollbackStore::~RollbackStore() = default;
 
 std::string RollbackStore::configPath() const { return m_services.storeDir + ConfigFolder + ConfigFile; }
 
-// Built beside the store and put in its place only when the update replaced something, so
-// an update that fails or finds nothing new never loses the way back from the last one.
+// Built beside the store, in a folder of our own, and put in its place only when the update
+// replaced something, so an update that fails or finds nothing new never loses the way back
+// from the last one.
 std::string RollbackStore::updateDir() const {
-  return platform::withoutTrailingDelimiter(m_services.storeDir) + ".new" + platform::PathDelimiter;
+  return m_update ? platform::withTrailingDelimiter(m_update->folder) : std::string();
 }
 
 bool RollbackStore::prepare(double now) {
-  const std::string folder = updateDir();
-  if (entryExists(folder)) m_services.folders.TarnKillDir(folder);
-  if (!m_services.folders.PrepareFolder(folder + ConfigFolder)) return false;
-  m_update = Update{now, {}};
+  const std::string store = platform::withoutTrailingDelimiter(m_services.storeDir);
+  // The store's parent may not exist yet; the store itself is made when an update keeps a file.
+  if (!m_services.folders.PrepareFolder(std::filesystem::path(store).parent_path().string())) return false;
+  platform::removeLeftoverStagingFolders(store);
+  const std::optional<std::string> folder = platform::createStagingFolder(store, "new", false);
+  if (!folder || !m_services.folders.PrepareFolder(platform::withTrailingDelimiter(*folder) + ConfigFolder)) {
+    if (folder) m_services.folders.TarnKillDir(*folder);
+    return false;
+  }
+  m_update = Update{now, *folder, {}};
   return true;
 }
 

@@ -60,6 +60,7 @@ private:
   // An update's store while it is built, between prepare and close.
   struct Update {
     double stamp = 0;
+    std::string folder; // a staging folder beside the store
     std::vector<Kept> kept;
   };
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vex::platform {
@@ -42,5 +44,14 @@ private:
 // or remove them (entries named as StagedFile names them, regular files only); returns their
 // paths.
 std::vector<std::string> removeLeftoverStagedFiles(const std::string& folder);
+
+// A new empty folder beside folder, under a name no one else uses
+// ("<folder>.vexbase-<role>-XXXXXX"), for work that takes folder's place when it is done.
+// shared: readable by others (the umask decides), else by its owner alone. Nothing when it
+// cannot be created.
+std::optional<std::string> createStagingFolder(const std::string& folder, std::string_view role, bool shared);
+// Removes the staging folders of folder that a program killed before it could finish left
+// behind; returns their paths.
+std::vector<std::string> removeLeftoverStagingFolders(const std::string& folder);
 
 } // namespace vex::platform

@@ -2,6 +2,7 @@
 
 #include "platform/file_attributes.h"
 #include "platform/paths.h"
+#include "platform/staged_file.h"
 #include "update/file_info.h"
 
 #include <cstdio>
@@ -82,19 +83,21 @@ bool FolderRoutines::PrepareFolder(const std::string& folder) const {
 
 bool FolderRoutines::replaceFolder(const std::string& fresh, const std::string& folder) const {
   const std::string target = platform::withoutTrailingDelimiter(folder);
-  const std::string old = target + ".old";
-  if (entryExists(old)) TarnKillDir(old);
   const bool hadFolder = entryExists(target);
+  // The old folder goes where nothing else lives: a name of our own, made for this.
+  const std::optional<std::string> old = hadFolder ? platform::createStagingFolder(target, "old", false) : std::nullopt;
   std::error_code ec;
-  if (hadFolder) fs::rename(target, old, ec);
+  if (hadFolder && !old) ec = std::make_error_code(std::errc::permission_denied);
+  if (old) fs::rename(target, *old, ec);
   if (!ec) fs::rename(platform::withoutTrailingDelimiter(fresh), target, ec);
   if (ec) {
     std::error_code restoreError;
-    if (hadFolder && !entryExists(target)) fs::rename(old, target, restoreError);
+    if (old && !entryExists(target)) fs::rename(*old, target, restoreError);
+    if (old && isFolder(*old)) TarnKillDir(*old);
     TarnKillDir(fresh);
     return false;
   }
-  if (hadFolder) TarnKillDir(old);
+  if (old) TarnKillDir(*old);
   return true;
 }
 

@@ -257,12 +257,11 @@ TEST_F(CatalogTest, AlwaysInitialiseReplacesTheWholeCatalog) {
   fs::create_directories(catalog);
   put(catalog + "/stale.vdb", "old");
   put(catalog + "/drweb32.lst", "old list");
-  fs::create_directories(catalog + ".new/junk"); // left by a build that was cut short
+  fs::create_directories(catalog + ".vexbase-new-a1B2c3/junk"); // left by a build that was cut short
   put(bases + "/drw1.vdb", "one");
   EXPECT_TRUE(build());
   EXPECT_EQ(namesIn(catalog), (std::set<std::string>{"drw1.vdb", "drweb32.lst", "index.html"}));
-  EXPECT_FALSE(test::exists(catalog + ".new"));
-  EXPECT_FALSE(test::exists(catalog + ".old"));
+  EXPECT_FALSE(test::exists(catalog + ".vexbase-new-a1B2c3"));
 }
 
 TEST_F(CatalogTest, WithoutInitialiseOldFilesStayButAreNotListed) {
@@ -362,9 +361,25 @@ TEST_F(CatalogTest, RefusesFoldersThatWouldEndangerTheBases) {
         << folder;
     EXPECT_EQ(test::readFile(bases + "/drw1.vdb"), "one") << folder;
   }
-  // A bases folder next to the catalog where a build keeps its old copy.
+}
+
+// A build touches no folder but its own: folders beside the catalog, whatever their names,
+// and the bases kept next to it survive every rebuild.
+TEST_F(CatalogTest, FoldersBesideTheCatalogSurviveRebuilds) {
+  put(bases + "/drw1.vdb", "one");
+  for (const char* neighbour : {".old", ".new", ".vexbase-new-", ".bak"}) {
+    fs::create_directories(catalog + neighbour);
+    put(catalog + neighbour + "/kept.txt", "mine");
+  }
   settings.setText("locbase", catalog + ".old/");
-  EXPECT_FALSE(build());
+  put(catalog + ".old/drw2.vdb", "two");
+  for (int build = 0; build < 2; ++build) EXPECT_TRUE(BuildLocalCatalog(services(), settings, "433", -1));
+  for (const char* neighbour : {".old", ".new", ".vexbase-new-", ".bak"})
+    EXPECT_EQ(test::readFile(catalog + neighbour + "/kept.txt"), "mine") << neighbour;
+  EXPECT_EQ(namesIn(catalog), (std::set<std::string>{"drw2.vdb", "drweb32.lst", "index.html"}));
+  std::set<std::string> beside;
+  for (const auto& entry : fs::directory_iterator(dir.path())) beside.insert(entry.path().filename().string());
+  EXPECT_EQ(beside, (std::set<std::string>{"drweb", "http", "http.old", "http.new", "http.vexbase-new-", "http.bak"}));
 }
 
 TEST_F(CatalogTest, ACatalogInsideTheAntivirusFolderIsFine) {

@@ -53,6 +53,13 @@ protected:
     s.save("drwnew.vdb", download("drwnew.vdb", "new"), bases + "drwnew.vdb");
     s.close({"drw50001.vdb", "drweb32.dll", "README", "drwnew.vdb"});
   }
+  // The folders beside the store ("download" and the anti-virus folders aside).
+  std::vector<std::string> foldersBeside() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path().filename().string().starts_with("store")) names.push_back(entry.path().filename().string());
+    return names;
+  }
   std::vector<std::string> storedNames() {
     std::vector<std::string> names;
     TCFG(store + "x-config/rollcfg.vexbase").GetNames(names);
@@ -110,7 +117,7 @@ TEST_F(RollbackStoreTest, ANewStoreStartsEmpty) {
   s.close({"drw50001.vdb"});
   EXPECT_FALSE(fs::exists(store + ".dll"));
   EXPECT_EQ(storedNames(), (std::vector<std::string>{"drw50001.vdb", "time-stamp"}));
-  EXPECT_FALSE(fs::exists(dir / "store.new")) << "the update's store took the old one's place";
+  EXPECT_EQ(foldersBeside(), std::vector<std::string>{"store"}) << "the update's store took the old one's place";
 }
 
 // The way back from the last update that changed something survives the updates after it
@@ -144,7 +151,7 @@ TEST_F(RollbackStoreTest, AnUpdateThatReplacesNothingKeepsThePreviousStore) {
         << c.name;
     EXPECT_EQ(RollbackStore(services()).timeStamp(), "суббота, 12-12-2026 23:05:09") << c.name;
     EXPECT_EQ(test::readFile(store + ".vdb/drw50001.vdb"), "old base") << c.name;
-    EXPECT_FALSE(fs::exists(dir / "store.new")) << c.name;
+    EXPECT_EQ(foldersBeside(), std::vector<std::string>{"store"}) << c.name;
   }
 }
 

@@ -10,26 +10,31 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string_view>
 
 namespace vex::platform {
 namespace {
 
-// The mode a newly created file gets from this process, read without changing the umask
-// (setting it to read it back would race with other threads).
-mode_t newFileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = 022;
+// The umask of this process, read without changing it (setting it to read it back would
+// race with other threads).
+mode_t processUmask() {
+  static const mode_t mask = [] {
+    mode_t value = 022;
     if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
       char line[256];
       while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+        if (std::sscanf(line, "Umask: %o", &value) == 1) break;
       std::fclose(status);
     }
-    return static_cast<mode_t>(0666 & ~mask);
+    return value;
   }();
-  return mode;
+  return mask;
 }
+
+// The modes a newly created file and folder get from this process.
+mode_t newFileMode() { return static_cast<mode_t>(0666 & ~processUmask()); }
+mode_t newFolderMode() { return static_cast<mode_t>(0777 & ~processUmask()); }
 
 constexpr std::string_view StagedSuffix = ".vexbase-";
 
@@ -42,6 +47,37 @@ bool isStagedName(std::string_view name) {
 }
 
 } // namespace
+
+std::optional<std::string> createStagingFolder(const std::string& folder, std::string_view role, bool shared) {
+  const std::string base = folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder;
+  std::string pattern = base + std::string(StagedSuffix) + std::string(role) + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return std::nullopt;
+  if (shared && ::chmod(pattern.c_str(), newFolderMode()) != 0) {
+    ::rmdir(pattern.c_str());
+    return std::nullopt;
+  }
+  return pattern;
+}
+
+std::vector<std::string> removeLeftoverStagingFolders(const std::string& folder) {
+  const std::filesystem::path base =
+      std::filesystem::path(folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder);
+  const std::string prefix = base.filename().string() + std::string(StagedSuffix);
+  std::vector<std::string> removed;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 4 + 6) continue;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    const bool ours = (rest.starts_with("new-") || rest.starts_with("old-")) &&
+                      std::all_of(rest.begin() + 4, rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    std::error_code typeError;
+    if (ours && entry.is_directory(typeError) && !entry.is_symlink(typeError) &&
+        std::filesystem::remove_all(entry.path(), typeError) != static_cast<std::uintmax_t>(-1))
+      removed.push_back(entry.path().string());
+  }
+  return removed;
+}
 
 std::vector<std::string> removeLeftoverStagedFiles(const std::string& folder) {
   std::vector<std::string> removed;
