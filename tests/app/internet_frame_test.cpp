@@ -307,6 +307,8 @@ void InternetFrameTest::remoteCommandStartsAnUpdateASecondLater() {
   s.setText("_lochttpport", std::to_string(port));
   f.window->serverControl().startUp((f.root + "/program/http/").toStdString());
   QVERIFY(f.window->serverControl().running());
+  // The catalog it serves is built first; commands wait for that.
+  QTRY_VERIFY(QFile::exists(f.root + "/program/http/drweb32.lst") && !f.engine->state.updateInProgress);
 
   QSignalSpy done(&f.window->updateFrame(), &UpdateFrame::finished);
   QVERIFY(vex::test::httpGet(port, "/:updatenow@wrong").contains("BAD PASSWORD!!!"));
