@@ -69,11 +69,23 @@ std::optional<std::string> writeZip(const ArchiveServices& services, const std::
 
 } // namespace
 
+// The archive's path. An empty or relative name would put the archive wherever the program
+// happens to run: the default name beside the bases folder is taken instead, and said.
+std::string archivePathOf(const Settings& settings, EventLog& log) {
+  const std::string named = settings.text("zipfile");
+  if (fs::path(named).is_absolute() && !fs::path(named).filename().empty()) return named;
+  const fs::path bases(platform::withoutTrailingDelimiter(settings.text("locbase")));
+  const std::string fallback = (bases.parent_path() / (settings.checked("zsfx") ? "bases.exe" : "bases.zip")).string();
+  log.WriteLog("Имя архива '" + named + "' не задано полным путем: архив будет создан как " + fallback + ".",
+               kind::Error, 2);
+  return fallback;
+}
+
 bool MakeBasesArchive(const ArchiveServices& services, const Settings& settings) {
   EventLog& log = services.log;
   const auto status = [&services](const char* text) { services.ui.status(0, services.translit.Translit(text)); };
   status("Создание Zip-архива");
-  const std::string named = settings.text("zipfile");
+  const std::string named = archivePathOf(settings, log);
   const std::string zipPath = withFileExtension(named, ".zip");
   const std::string programPath = withFileExtension(named, ".exe");
   services.folders.DeleteFileLogged(zipPath);

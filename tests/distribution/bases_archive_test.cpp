@@ -121,6 +121,23 @@ TEST_F(BasesArchiveTest, DosModeStoresShortNamesAndUsesTheDosModule) {
   EXPECT_THAT(membersOf(bases + "bases.exe"), ElementsAre("drw50001.vdb", "drweb.txt", "DRWLON~1.VDB", "drwtoday.vdb"));
 }
 
+// An empty or relative name would drop the archive wherever the program was started: the
+// default name beside the bases folder is used, and the log says so.
+TEST_F(BasesArchiveTest, ANameWithoutAFolderFallsBackBesideTheBases) {
+  for (const char* name : {"", "bases.zip", "sub/archive.zip", "/"}) {
+    ui.clear();
+    fs::remove(dir / "bases.zip");
+    settings.setText("zipfile", name);
+    ASSERT_TRUE(make()) << name;
+    EXPECT_THAT(membersOf(dir / "bases.zip"), ElementsAre("drw50001.vdb", "drweb.txt", "drwtoday.vdb")) << name;
+    EXPECT_EQ(logged().front(), "Имя архива '" + std::string(name) +
+                                    "' не задано полным путем: архив будет создан как " + (dir / "bases.zip") + ".");
+    EXPECT_EQ(logged().back(), "Zip-архив создан " + (dir / "bases.zip") + ".");
+  }
+  EXPECT_FALSE(fs::exists(".zip"));
+  EXPECT_FALSE(fs::exists("bases.zip"));
+}
+
 TEST_F(BasesArchiveTest, FailuresAreLoggedWithTheFileThatFailed) {
   settings.setChecked("zsfx", true);
   settings.setText("winsfx", dir / "missing.dsfx");
