@@ -135,6 +135,7 @@ private:
   void applyStartupValues();
   void reportUnreadSettings(const std::string& path, const std::string& reason);
   void removeLeftoverStagedFiles();
+  void reportMissingSelfExtractor();
   void runUnattended();
   bool exitProgram();
   bool saveAtExit();

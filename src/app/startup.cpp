@@ -21,6 +21,7 @@
 #include "settings/startup_values.h"
 #include "settings/syntax.h"
 #include "update/internet_update.h"
+#include "update/file_info.h"
 #include "update/pending_replacements.h"
 
 #include <QComboBox>
@@ -65,6 +66,7 @@ void MainWindow::startUp() {
 
   m_engine.log.OpenLogFile(logFileSettingsOf(m_engine.settings));
   if (!readFailure.empty()) reportUnreadSettings(iniPath, readFailure);
+  reportMissingSelfExtractor();
   // Files an earlier update could not replace go in place now, before anything uses them.
   PendingReplacements(settingsDir + PendingReplacements::FileName)
       .applyAll(m_engine.log, entryFoldersOf(m_engine.settings, m_engine.pathVariables(), m_engine.ownPaths()));
@@ -112,6 +114,16 @@ void MainWindow::reportUnreadSettings(const std::string& path, const std::string
                            ". Программа работает с настройками по умолчанию, файл не будет перезаписан.";
   m_engine.log.WriteLog(text, kind::Error, 3);
   if (!m_engine.headless() && !m_commandLine.unattended()) m_engine.dialogs.InfoBox(text, 255);
+}
+
+// The setting stays as the user chose it; the archive step fails with its own line too.
+void MainWindow::reportMissingSelfExtractor() {
+  const Settings& s = m_engine.settings;
+  const std::string module = s.text(s.checked("dosm") ? "dossfx" : "winsfx");
+  if (s.checked("zsfx") && !entryExists(module))
+    m_engine.log.WriteLog("Модуль самораспаковки '" + module +
+                              "' не найден: самораспаковывающийся архив не будет создан.",
+                          kind::Error, 2);
 }
 
 // Half-written copies of a program that was killed while it wrote them; nobody else uses

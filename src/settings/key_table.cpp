@@ -290,11 +290,7 @@ std::vector<KeySpec> buildKeyTable() {
               }),
       textKey("zipsfxmod", "winsfx",
               [](const LoadContext& ctx, const Settings&) { return ctx.programDir + "data/zip_gui32.dsfx"; }),
-      with(boolKey("zipsfx", "zsfx", false),
-           [](const LoadContext& ctx, const Settings&) {
-             return isFolder(ctx.programDir + "data") ? ReadDecision::Read
-                                                                            : ReadDecision::Leave;
-           }),
+      boolKey("zipsfx", "zsfx", false),
       boolKey("zipdosmode", "dosm", false),
       boolKey("makezipcopy", "dozip", false),
       textKey("zipfilename", "zipfile",

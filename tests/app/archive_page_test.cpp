@@ -2,6 +2,7 @@
 
 #include "window_harness.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -14,6 +15,7 @@ class ArchivePageTest : public QObject {
 
 private slots:
   void createButtonMakesTheArchive();
+  void theSelfExtractingArchiveUnpacksItself();
   void openSaysWhenThereIsNoArchive();
   void choosersFillTheirEdits();
 };
@@ -40,6 +42,45 @@ void ArchivePageTest::createButtonMakesTheArchive() {
   QVERIFY(QFile::exists(bases + "bases.zip"));
   QVERIFY(create->isEnabled());
   QVERIFY(!h.engine->state.updateInProgress);
+}
+
+// "Создать" with the module the program ships: the program it makes unpacks itself into an
+// empty folder, identical files, and zip tools accept it as an archive.
+void ArchivePageTest::theSelfExtractingArchiveUnpacksItself() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  const QString bases = dir.path() + "/bases/", module = dir.path() + "/program/data/zip_gui32.dsfx";
+  QDir().mkpath(bases);
+  QDir().mkpath(dir.path() + "/program/data");
+  QVERIFY(QFile::copy(VEXBASE_SFX_MODULE, module));
+  const QMap<QString, QByteArray> files = {{"drw50001.vdb", QByteArray(300000, 'v')}, {"drwtoday.vdb", "today"},
+                                           {"drweb.txt", "what is new"}};
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    QFile file(bases + it.key());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(it.value());
+  }
+  Settings& s = h.engine->settings;
+  s.setChecked("dozip", true);
+  s.setText("locbase", bases.toStdString());
+  s.setText("winsfx", module.toStdString());
+  s.setText("zipfile", (dir.path() + "/bases.zip").toStdString());
+  s.setChecked("zsfx", true);
+  QSignalSpy done(&h.window->archive(), &ArchivePage::finished);
+  h.window->findChild<QPushButton*>("Button7")->click();
+  QVERIFY(done.wait(10000));
+  QVERIFY(done.first().first().toBool());
+
+  const QString program = dir.path() + "/bases.exe", out = dir.path() + "/unpacked";
+  QVERIFY(QDir().mkpath(out));
+  QCOMPARE(QProcess::execute(program, {out}), 0);
+  QCOMPARE(QDir(out).entryList(QDir::Files), QStringList(files.keys()));
+  for (auto it = files.begin(); it != files.end(); ++it) {
+    QFile file(out + "/" + it.key());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), it.value());
+  }
+  QCOMPARE(QProcess::execute("unzip", {"-tq", program}), 0);
 }
 
 void ArchivePageTest::openSaysWhenThereIsNoArchive() {

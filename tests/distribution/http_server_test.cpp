@@ -2,6 +2,7 @@
 
 #include "support/engine_fixture.h"
 #include "support/loopback_servers.h"
+#include "support/run_tool.h"
 
 #include <gmock/gmock.h>
 
@@ -19,6 +20,9 @@
 
 namespace vex {
 namespace {
+
+using test::runTool;
+using test::ToolOutput;
 
 using Line = test::RecordingUiPort::LogLine;
 using ::testing::AnyOf;
@@ -43,34 +47,6 @@ public:
 private:
   EventLog& m_log;
 };
-
-struct ToolOutput {
-  int exitCode = -1;
-  std::string text; // standard output and error together
-};
-
-std::string shellQuoted(const std::string& argument) {
-  std::string quoted = "'";
-  for (const char c : argument)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-ToolOutput runTool(const std::vector<std::string>& arguments) {
-  std::string command = "exec";
-  for (const std::string& argument : arguments)
-    command += " " + shellQuoted(argument);
-  command += " 2>&1";
-  ToolOutput output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.text.append(buffer, n);
-  const int status = pclose(pipe);
-  output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
 
 // A client that connects and then says nothing.
 class SilentClient {

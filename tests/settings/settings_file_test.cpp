@@ -218,13 +218,10 @@ TEST_F(SettingsFileTest, TransliterationDecision) {
   }
 }
 
-TEST_F(SettingsFileTest, SelfExtractorOptionNeedsTheDataFolder) {
+// A missing module is said in the log when it matters; the user's choice stays.
+TEST_F(SettingsFileTest, SelfExtractorOptionIsKeptWithoutTheDataFolder) {
   loadText("[main]\nzipsfx=1\n");
-  EXPECT_FALSE(settings.checked("zsfx"));
-  fs::create_directories(context.programDir + "data");
-  Settings withData = freshSettings();
-  load(withData);
-  EXPECT_TRUE(withData.checked("zsfx"));
+  EXPECT_TRUE(settings.checked("zsfx"));
 }
 
 TEST_F(SettingsFileTest, ProfilesWaitForTheLogFile) {

@@ -1,0 +1,240 @@
+#include "sfx/zip_unpacker.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vex::sfx {
+namespace {
+
+constexpr std::uint32_t EndOfDirectory = 0x06054b50;
+constexpr std::uint32_t DirectoryEntry = 0x02014b50;
+constexpr std::uint32_t LocalHeader = 0x04034b50;
+constexpr std::size_t EndSize = 22;
+constexpr std::size_t EntrySize = 46;
+constexpr std::size_t LocalSize = 30;
+constexpr std::size_t LongestComment = 0xFFFF;
+constexpr std::uint16_t Encrypted = 1;
+
+std::uint16_t read16(const unsigned char* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+std::uint32_t read32(const unsigned char* at) {
+  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
+  auto* out = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t got = ::pread(fd, out, size, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    offset += got;
+    size -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool writeAll(int fd, const unsigned char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// The folders of a path below folder, made one by one; a link among them (one that was
+// there before) is refused, so nothing is written through it.
+bool makeFolders(const std::string& folder, const std::string& relative) {
+  std::size_t slash = 0;
+  while ((slash = relative.find('/', slash)) != std::string::npos) {
+    const std::string path = folder + "/" + relative.substr(0, slash++);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::optional<std::string> pathBelowFolder(std::string_view name) {
+  std::string path(name);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.empty() || path.front() == '/' || (path.size() >= 2 && path[1] == ':')) return std::nullopt;
+  if (std::any_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    return std::nullopt;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view part = std::string_view(path).substr(start, end - start);
+    // An empty last part is a folder's trailing slash; anywhere else it is refused too.
+    if (part == ".." || part == "." || (part.empty() && end != path.size())) return std::nullopt;
+    start = end + 1;
+  }
+  return path;
+}
+
+std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    error = "невозможно открыть " + path + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
+  const auto fail = [&](const std::string& reason) -> std::optional<ZipUnpacker> {
+    error = reason;
+    ::close(fd);
+    return std::nullopt;
+  };
+  const auto fileSize = static_cast<std::size_t>(info.st_size);
+  if (fileSize < EndSize) return fail("в файле " + path + " нет zip-архива");
+  const std::size_t tail = std::min(fileSize, EndSize + LongestComment);
+  std::vector<unsigned char> end(tail);
+  if (!readAt(fd, end.data(), tail, static_cast<off_t>(fileSize - tail))) return fail("ошибка чтения " + path);
+  std::size_t at = tail - EndSize + 1;
+  do {
+    --at;
+  } while (at > 0 && read32(&end[at]) != EndOfDirectory);
+  if (read32(&end[at]) != EndOfDirectory) return fail("в файле " + path + " нет zip-архива");
+  const std::uint16_t count = read16(&end[at + 10]);
+  const std::uint32_t directorySize = read32(&end[at + 12]);
+  const std::uint32_t directory = read32(&end[at + 16]);
+  if (count == 0xFFFF || directory == 0xFFFFFFFF || std::uint64_t{directory} + directorySize > fileSize)
+    return fail("zip-архив в " + path + " поврежден или слишком велик");
+
+  std::vector<unsigned char> entries(directorySize);
+  if (!readAt(fd, entries.data(), entries.size(), directory)) return fail("ошибка чтения " + path);
+  std::vector<ZipMember> members;
+  std::size_t pos = 0;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    if (pos + EntrySize > entries.size() || read32(&entries[pos]) != DirectoryEntry)
+      return fail("оглавление zip-архива в " + path + " повреждено");
+    const unsigned char* e = &entries[pos];
+    ZipMember member;
+    member.flags = read16(e + 8);
+    member.method = read16(e + 10);
+    member.crc = read32(e + 16);
+    member.packedSize = read32(e + 20);
+    member.size = read32(e + 24);
+    const std::size_t nameLength = read16(e + 28);
+    member.localHeader = read32(e + 42);
+    const std::size_t next = pos + EntrySize + nameLength + read16(e + 30) + read16(e + 32);
+    if (next > entries.size()) return fail("оглавление zip-архива в " + path + " повреждено");
+    member.name.assign(reinterpret_cast<const char*>(e + EntrySize), nameLength);
+    members.push_back(std::move(member));
+    pos = next;
+  }
+  return ZipUnpacker(fd, std::move(members));
+}
+
+ZipUnpacker::~ZipUnpacker() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+ZipUnpacker::ZipUnpacker(ZipUnpacker&& other) noexcept : m_fd(other.m_fd), m_members(std::move(other.m_members)) {
+  other.m_fd = -1;
+}
+
+bool ZipUnpacker::unpackInto(const std::string& folder, const std::function<void(const std::string&)>& unpacked,
+                             std::string& error) const {
+  std::vector<std::string> paths;
+  for (const ZipMember& member : m_members) {
+    const std::optional<std::string> path = pathBelowFolder(member.name);
+    if (!path) {
+      error = "имя '" + member.name + "' в архиве ведет за пределы каталога: архив не распакован";
+      return false;
+    }
+    if ((member.flags & Encrypted) || (member.method != 0 && member.method != 8)) {
+      error = "файл '" + member.name + "' зашифрован или сжат неизвестным способом: архив не распакован";
+      return false;
+    }
+    paths.push_back(*path);
+  }
+  for (std::size_t i = 0; i < m_members.size(); ++i) {
+    const std::string& path = paths[i];
+    if (!makeFolders(folder, path)) {
+      error = "невозможно создать каталог для '" + path + "'";
+      return false;
+    }
+    if (path.back() == '/') continue;
+    if (!unpackMember(m_members[i], folder + "/" + path, error)) return false;
+    if (unpacked) unpacked(path);
+  }
+  return true;
+}
+
+bool ZipUnpacker::unpackMember(const ZipMember& member, const std::string& target, std::string& error) const {
+  unsigned char local[LocalSize];
+  if (!readAt(m_fd, local, LocalSize, member.localHeader) || read32(local) != LocalHeader) {
+    error = "файл '" + member.name + "' в архиве поврежден";
+    return false;
+  }
+  off_t data = static_cast<off_t>(member.localHeader) + LocalSize + read16(local + 26) + read16(local + 28);
+  const std::string part = target + ".vexsfx-part";
+  const int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = "невозможно создать файл '" + target + "': " + std::strerror(errno);
+    return false;
+  }
+  z_stream stream{};
+  if (member.method == 8 && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+    ::close(out);
+    ::unlink(part.c_str());
+    error = "нехватка памяти";
+    return false;
+  }
+  std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0));
+  std::uint64_t written = 0;
+  std::uint32_t left = member.packedSize;
+  std::vector<unsigned char> in(64 * 1024), produced(256 * 1024);
+  bool ok = true;
+  bool finished = member.method == 0 && left == 0;
+  while (ok && left > 0) {
+    const std::size_t chunk = std::min<std::size_t>(left, in.size());
+    ok = readAt(m_fd, in.data(), chunk, data);
+    data += static_cast<off_t>(chunk);
+    left -= static_cast<std::uint32_t>(chunk);
+    if (!ok) break;
+    if (member.method == 0) {
+      crc = static_cast<std::uint32_t>(crc32(crc, in.data(), static_cast<uInt>(chunk)));
+      written += chunk;
+      ok = writeAll(out, in.data(), chunk);
+      finished = left == 0;
+      continue;
+    }
+    stream.next_in = in.data();
+    stream.avail_in = static_cast<uInt>(chunk);
+    while (ok && stream.avail_in > 0 && !finished) {
+      stream.next_out = produced.data();
+      stream.avail_out = static_cast<uInt>(produced.size());
+      const int result = inflate(&stream, Z_NO_FLUSH);
+      const std::size_t got = produced.size() - stream.avail_out;
+      written += got;
+      // More than the directory promised is not this member.
+      ok = (result == Z_OK || result == Z_STREAM_END) && written <= member.size &&
+           writeAll(out, produced.data(), got);
+      crc = static_cast<std::uint32_t>(crc32(crc, produced.data(), static_cast<uInt>(got)));
+      finished = result == Z_STREAM_END;
+    }
+  }
+  if (member.method == 8) inflateEnd(&stream);
+  ok = ::close(out) == 0 && ok && finished && written == member.size && crc == member.crc;
+  if (!ok || ::rename(part.c_str(), target.c_str()) != 0) {
+    ::unlink(part.c_str());
+    error = "файл '" + member.name + "' в архиве поврежден (контрольная сумма или размер не совпадают)";
+    return false;
+  }
+  return true;
+}
+
+} // namespace vex::sfx
