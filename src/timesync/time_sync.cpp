@@ -1,5 +1,7 @@
 #include "timesync/time_sync.h"
 
+#include "core/secret_mask.h"
+
 #include "core/russian_calendar.h"
 #include "update/path_text.h"
 #include "update/system_checks.h"
@@ -85,7 +87,7 @@ bool SyncSystemTime(const TimeSyncServices& services, const Settings& settings, 
       log.WriteLog("IndySNTP: " + text, kind::NoError, 0);
     };
     if (query.proxy)
-      log.WriteLog("IndySocksInfo: " + versionName(query.proxy->version) + ", " + query.proxy->host +
+      log.WriteLog("IndySocksInfo: " + versionName(query.proxy->version) + ", " + maskedAddress(query.proxy->host) +
                        ":" + std::to_string(query.proxy->port),
                    kind::NoError, 0);
     log.WriteLog("IndySNTP: Соединяемся...", kind::NoError, 0);
