@@ -1,6 +1,7 @@
 #include "distribution/self_extractor.h"
 
 #include "platform/staged_file.h"
+#include "sfx/zip_format.h"
 
 #include <cstdint>
 #include <fstream>
@@ -11,22 +12,14 @@ namespace vex {
 
 namespace {
 
-constexpr std::uint32_t EndOfDirectory = 0x06054b50;
-constexpr std::uint32_t DirectoryEntry = 0x02014b50;
-constexpr std::size_t EndOfDirectorySize = 22;
-constexpr std::size_t DirectoryEntrySize = 46;
-constexpr std::size_t LongestComment = 0xFFFF;
+using namespace zip_format;
 
 std::uint32_t read32(const std::vector<char>& bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+  return zip_format::read32(reinterpret_cast<const unsigned char*>(bytes.data() + at));
 }
 
 std::uint16_t read16(const std::vector<char>& bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                    static_cast<unsigned char>(bytes[at + 1]) << 8);
+  return zip_format::read16(reinterpret_cast<const unsigned char*>(bytes.data() + at));
 }
 
 void write32(std::vector<char>& bytes, std::size_t at, std::uint32_t value) {

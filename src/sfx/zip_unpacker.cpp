@@ -1,5 +1,7 @@
 #include "sfx/zip_unpacker.h"
 
+#include "sfx/zip_format.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,20 +14,9 @@
 namespace vex::sfx {
 namespace {
 
-constexpr std::uint32_t EndOfDirectory = 0x06054b50;
-constexpr std::uint32_t DirectoryEntry = 0x02014b50;
-constexpr std::uint32_t LocalHeader = 0x04034b50;
-constexpr std::size_t EndSize = 22;
-constexpr std::size_t EntrySize = 46;
-constexpr std::size_t LocalSize = 30;
-constexpr std::size_t LongestComment = 0xFFFF;
-constexpr std::uint16_t Encrypted = 1;
+using namespace zip_format;
 
-std::uint16_t read16(const unsigned char* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
-std::uint32_t read32(const unsigned char* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
+constexpr std::uint16_t Encrypted = 1;
 
 bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
   auto* out = static_cast<char*>(buffer);
@@ -97,11 +88,11 @@ std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::strin
     return std::nullopt;
   };
   const auto fileSize = static_cast<std::size_t>(info.st_size);
-  if (fileSize < EndSize) return fail("в файле " + path + " нет zip-архива");
-  const std::size_t tail = std::min(fileSize, EndSize + LongestComment);
+  if (fileSize < EndOfDirectorySize) return fail("в файле " + path + " нет zip-архива");
+  const std::size_t tail = std::min(fileSize, EndOfDirectorySize + LongestComment);
   std::vector<unsigned char> end(tail);
   if (!readAt(fd, end.data(), tail, static_cast<off_t>(fileSize - tail))) return fail("ошибка чтения " + path);
-  std::size_t at = tail - EndSize + 1;
+  std::size_t at = tail - EndOfDirectorySize + 1;
   do {
     --at;
   } while (at > 0 && read32(&end[at]) != EndOfDirectory);
@@ -117,7 +108,7 @@ std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::strin
   std::vector<ZipMember> members;
   std::size_t pos = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
-    if (pos + EntrySize > entries.size() || read32(&entries[pos]) != DirectoryEntry)
+    if (pos + DirectoryEntrySize > entries.size() || read32(&entries[pos]) != DirectoryEntry)
       return fail("оглавление zip-архива в " + path + " повреждено");
     const unsigned char* e = &entries[pos];
     ZipMember member;
@@ -128,9 +119,9 @@ std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::strin
     member.size = read32(e + 24);
     const std::size_t nameLength = read16(e + 28);
     member.localHeader = read32(e + 42);
-    const std::size_t next = pos + EntrySize + nameLength + read16(e + 30) + read16(e + 32);
+    const std::size_t next = pos + DirectoryEntrySize + nameLength + read16(e + 30) + read16(e + 32);
     if (next > entries.size()) return fail("оглавление zip-архива в " + path + " повреждено");
-    member.name.assign(reinterpret_cast<const char*>(e + EntrySize), nameLength);
+    member.name.assign(reinterpret_cast<const char*>(e + DirectoryEntrySize), nameLength);
     members.push_back(std::move(member));
     pos = next;
   }
@@ -174,12 +165,12 @@ bool ZipUnpacker::unpackInto(const std::string& folder, const std::function<void
 }
 
 bool ZipUnpacker::unpackMember(const ZipMember& member, const std::string& target, std::string& error) const {
-  unsigned char local[LocalSize];
-  if (!readAt(m_fd, local, LocalSize, member.localHeader) || read32(local) != LocalHeader) {
+  unsigned char local[LocalHeaderSize];
+  if (!readAt(m_fd, local, LocalHeaderSize, member.localHeader) || read32(local) != LocalHeader) {
     error = "файл '" + member.name + "' в архиве поврежден";
     return false;
   }
-  off_t data = static_cast<off_t>(member.localHeader) + LocalSize + read16(local + 26) + read16(local + 28);
+  off_t data = static_cast<off_t>(member.localHeader) + LocalHeaderSize + read16(local + 26) + read16(local + 28);
   const std::string part = target + ".vexsfx-part";
   const int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
