@@ -1,4 +1,4 @@
-#include "update/crc32.h"
+#include "files/crc32.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -7,8 +7,8 @@
 #include "app/page_builder.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
-#include "update/file_info.h"
-#include "update/path_text.h"
+#include "files/file_info.h"
+#include "files/path_text.h"
 
 #include <QPushButton>
 

@@ -7,7 +7,7 @@
 #include "app/page_builder.h"
 #include "distribution/post_update.h"
 #include "platform/paths.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <QComboBox>
 #include <QMenu>

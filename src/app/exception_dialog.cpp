@@ -1,7 +1,7 @@
 #include "app/exception_dialog.h"
 
 #include "translit/dialogs.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include <QThread>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "app/main_window.h"
 #include "app/page_builder.h"
 #include "core/build_info.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <QCoreApplication>
 #include <QPushButton>

@@ -12,7 +12,7 @@
 #include "settings/page_profiles.h"
 #include "settings/settings_file.h"
 #include "translit/text_file.h"
-#include "update/system_proxy.h"
+#include "platform/system_proxy.h"
 
 #include <QComboBox>
 #include <QPushButton>

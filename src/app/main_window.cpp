@@ -25,7 +25,7 @@
 #include "app/update_frame.h"
 #include "core/build_info.h"
 #include "settings/startup_values.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

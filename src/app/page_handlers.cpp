@@ -7,7 +7,7 @@
 #include "platform/launcher.h"
 #include "settings/export_file.h"
 #include "settings/ini_file.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

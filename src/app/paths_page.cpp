@@ -5,7 +5,7 @@
 #include "app/page_builder.h"
 #include "platform/paths.h"
 #include "update/download_queue.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -10,7 +10,7 @@
 #include "core/build_info.h"
 #include "platform/launcher.h"
 #include "settings/ini_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <QPushButton>
 #include <QTimer>

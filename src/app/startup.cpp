@@ -21,7 +21,7 @@
 #include "settings/startup_values.h"
 #include "settings/syntax.h"
 #include "update/internet_update.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 #include "update/pending_replacements.h"
 
 #include <QComboBox>

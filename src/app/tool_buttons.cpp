@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "app/operation_runner.h"
 #include "app/page_builder.h"
-#include "distribution/post_update.h"
+#include "platform/program_start.h"
 #include "maintenance/extended_bases.h"
 #include "update/internet_update.h"
 

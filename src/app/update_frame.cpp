@@ -16,6 +16,7 @@
 #include "app/tray_agent.h"
 #include "distribution/ftp_upload.h"
 #include "distribution/post_update.h"
+#include "platform/program_start.h"
 #include "platform/launcher.h"
 #include "platform/paths.h"
 #include "settings/syntax.h"

@@ -2,7 +2,7 @@
 
 #include "core/text.h"
 #include "translit/text_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "distribution/archive_names.h"
 #include "distribution/self_extractor.h"
 #include "platform/paths.h"
-#include "update/file_info.h"
-#include "update/path_text.h"
+#include "files/file_info.h"
+#include "files/path_text.h"
 
 #include <zip.h>
 

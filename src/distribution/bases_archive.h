@@ -4,7 +4,7 @@
 #include "log/event_log.h"
 #include "settings/settings.h"
 #include "translit/translit_table.h"
-#include "update/folder_routines.h"
+#include "files/folder_routines.h"
 
 namespace vex {
 

@@ -9,7 +9,7 @@
 #include "settings/comma_text.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 #include "update/url_text.h"
 #include "update/update_list.h"
 

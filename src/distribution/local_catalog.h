@@ -5,10 +5,10 @@
 #include "settings/settings.h"
 #include "translit/dialogs.h"
 #include "translit/translit_table.h"
-#include "update/file_checksum.h"
-#include "update/file_copier.h"
-#include "update/folder_routines.h"
-#include "update/path_text.h"
+#include "files/file_checksum.h"
+#include "files/file_copier.h"
+#include "files/folder_routines.h"
+#include "files/path_text.h"
 
 #include <cstdint>
 #include <functional>

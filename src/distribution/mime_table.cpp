@@ -1,6 +1,6 @@
 #include "distribution/mime_table.h"
 
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/event_log.h"
-#include "update/folder_routines.h"
+#include "files/folder_routines.h"
 
 #include <map>
 #include <memory>

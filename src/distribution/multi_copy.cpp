@@ -3,7 +3,7 @@
 #include "platform/paths.h"
 #include "settings/key_table.h"
 #include "translit/cp1251.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <algorithm>
 #include <filesystem>

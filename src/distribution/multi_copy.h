@@ -3,8 +3,8 @@
 #include "log/event_log.h"
 #include "settings/settings.h"
 #include "translit/dialogs.h"
-#include "update/file_copier.h"
-#include "update/folder_routines.h"
+#include "files/file_copier.h"
+#include "files/folder_routines.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,7 +1,6 @@
 #include "distribution/post_update.h"
 
 #include "platform/dial_up.h"
-#include "platform/launcher.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,22 +29,6 @@ void hangUpAll(EventLog& log, std::chrono::milliseconds limitPerConnection) {
 }
 
 } // namespace
-
-void RunAndWait(EventLog& log, const Dialogs& dialogs, const std::string& commandLine, bool hidden,
-                const std::string& title) {
-  log.WriteLog("RunAdnWait=\"" + commandLine + "\", Hidden=" + (hidden ? "1" : "0") + ", Title=" + title,
-               kind::NoError, 1);
-  if (platform::runAndWait(platform::splitCommandLine(commandLine)) < 0) {
-    dialogs.InfoBox("Невозможно создать процесс.", 255);
-    return;
-  }
-  log.WriteLog("Запущенный процесс \"" + commandLine + "\" завершен.", kind::NoError, 1);
-}
-
-void StartProgram(EventLog& log, const std::string& commandLine, int showMode) {
-  log.WriteLog("WinExec: \"" + commandLine + "\", show=" + std::to_string(showMode), kind::NoError, 1);
-  platform::startDetached(platform::splitCommandLine(commandLine));
-}
 
 void DisconnectDialUp(EventLog& log, const Settings& settings) {
   if (settings.checked("disconnect")) hangUpAll(log, 5s);

@@ -2,7 +2,7 @@
 
 #include "distribution/archive_names.h"
 #include "platform/paths.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 
 namespace vex {

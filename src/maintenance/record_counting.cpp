@@ -1,10 +1,10 @@
 #include "maintenance/record_counting.h"
 
 #include "core/text.h"
-#include "distribution/post_update.h"
+#include "platform/program_start.h"
 #include "platform/paths.h"
 #include "translit/text_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <sys/stat.h>
 

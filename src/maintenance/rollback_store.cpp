@@ -5,7 +5,7 @@
 #include "platform/staged_file.h"
 #include "settings/date_time_text.h"
 #include "settings/tcfg.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 #include "update/pending_replacements.h"
 #include "update/system_checks.h"
 

@@ -3,7 +3,7 @@
 #include "settings/comma_text.h"
 #include "settings/ini_file.h"
 #include "translit/cp1251.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 namespace vex {
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/paths.h"
 #include "settings/builtin_defaults.h"
 #include "settings/comma_text.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 
 namespace vex {

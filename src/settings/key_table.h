@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/settings.h"
-#include "update/system_proxy.h"
+#include "platform/system_proxy.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include <stdexcept>
 

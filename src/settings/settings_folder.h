@@ -2,7 +2,7 @@
 
 #include "platform/registry_store.h"
 #include "translit/dialogs.h"
-#include "update/folder_routines.h"
+#include "files/folder_routines.h"
 
 #include <optional>
 #include <string>

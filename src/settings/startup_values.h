@@ -3,7 +3,7 @@
 #include "log/event_log.h"
 #include "log/log_kinds.h"
 #include "settings/settings.h"
-#include "update/file_copier.h"
+#include "files/file_copier.h"
 
 namespace vex {
 

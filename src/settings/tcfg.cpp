@@ -3,7 +3,7 @@
 #include "settings/date_time_text.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <algorithm>
 #include <utility>

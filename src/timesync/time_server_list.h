@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ui_port.h"
-#include "update/folder_routines.h"
+#include "files/folder_routines.h"
 #include "update/http_client.h"
 
 #include <functional>

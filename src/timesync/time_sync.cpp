@@ -3,7 +3,7 @@
 #include "core/secret_mask.h"
 
 #include "core/russian_calendar.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 #include "update/system_checks.h"
 
 #include <charconv>

@@ -2,8 +2,8 @@
 // temporary folder and installed over the anti-virus files.
 #include "update/internet_update.h"
 
-#include "update/file_info.h"
-#include "update/path_text.h"
+#include "files/file_info.h"
+#include "files/path_text.h"
 #include "update/pending_replacements.h"
 #include "update/system_checks.h"
 #include "update/url_text.h"

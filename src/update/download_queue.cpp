@@ -1,7 +1,7 @@
 #include "update/download_queue.h"
 
 #include "translit/cp1251.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "log/event_log.h"
 #include "translit/dialogs.h"
-#include "update/file_checksum.h"
+#include "files/file_checksum.h"
 #include "update/update_list.h"
 
 #include <cstdint>

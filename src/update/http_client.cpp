@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include <curl/curl.h>
 

@@ -1,7 +1,7 @@
 // The header dump of an exchange and the error report of a failed transfer.
 #include "update/http_client.h"
 
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include <cstring>
 #include <string>

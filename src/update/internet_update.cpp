@@ -8,8 +8,8 @@
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
 #include "update/download_queue.h"
-#include "update/file_info.h"
-#include "update/path_text.h"
+#include "files/file_info.h"
+#include "files/path_text.h"
 #include "update/system_checks.h"
 #include "update/url_text.h"
 

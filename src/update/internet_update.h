@@ -5,9 +5,9 @@
 #include "settings/settings.h"
 #include "translit/dialogs.h"
 #include "update/download_queue.h"
-#include "update/file_checksum.h"
-#include "update/file_copier.h"
-#include "update/folder_routines.h"
+#include "files/file_checksum.h"
+#include "files/file_copier.h"
+#include "files/folder_routines.h"
 #include "update/http_client.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 #include "update/download_queue.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 #include "update/pending_replacements.h"
 
 #include <algorithm>

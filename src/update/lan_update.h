@@ -4,7 +4,7 @@
 #include "log/event_log.h"
 #include "settings/settings.h"
 #include "translit/translit_table.h"
-#include "update/file_copier.h"
+#include "files/file_copier.h"
 
 #include <cstdint>
 #include <functional>

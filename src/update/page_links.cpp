@@ -2,7 +2,7 @@
 
 #include "translit/text_file.h"
 #include "update/download_queue.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 #include "update/url_text.h"
 
 namespace vex {

@@ -5,9 +5,9 @@
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
 #include "platform/paths.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 #include "update/page_links.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 #include "update/url_text.h"
 #include "update/zip_reader.h"
 

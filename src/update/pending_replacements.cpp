@@ -1,7 +1,7 @@
 #include "update/pending_replacements.h"
 
 #include "translit/text_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <algorithm>
 #include <cstdio>

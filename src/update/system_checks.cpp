@@ -3,7 +3,7 @@
 #include "platform/network.h"
 #include "platform/processes.h"
 #include "translit/cp1251.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 namespace vex {
 

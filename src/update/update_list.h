@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/event_log.h"
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "antivirus/signature_test.h"
 
 #include "platform/launcher.h"
-#include "update/crc32.h"
+#include "files/crc32.h"
 
 #include "support/scratch_dir.h"
 

@@ -4,7 +4,7 @@
 #include "settings/control_inventory.h"
 #include "support/engine_fixture.h"
 #include "translit/text_file.h"
-#include "update/crc32.h"
+#include "files/crc32.h"
 #include "update/update_list.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #include "distribution/post_update.h"
+#include "platform/program_start.h"
 #include "settings/control_inventory.h"
 
 #include "distribution/fake_nmcli.h"

@@ -1,4 +1,4 @@
-#include "update/crc32.h"
+#include "files/crc32.h"
 #include "update/download_queue.h"
 
 #include "support/engine_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "settings/control_inventory.h"
 #include "settings/settings_file.h"
-#include "update/crc32.h"
+#include "files/crc32.h"
 
 #include "support/engine_fixture.h"
 #include "support/loopback_servers.h"

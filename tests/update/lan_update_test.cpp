@@ -2,7 +2,7 @@
 
 #include "settings/control_inventory.h"
 #include "settings/settings_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include "support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include "platform/paths.h"
 #include "translit/cp1251.h"

@@ -1,4 +1,4 @@
-#include "update/crc32.h"
+#include "files/crc32.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define VEX_CRC32_CLMUL 1

@@ -1,4 +1,4 @@
-#include "update/system_proxy.h"
+#include "platform/system_proxy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "update/file_copier.h"
+#include "files/file_copier.h"
 
 #include "platform/file_attributes.h"
 #include "platform/staged_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <charconv>
 #include <cstdio>

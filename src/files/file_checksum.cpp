@@ -1,7 +1,7 @@
-#include "update/file_checksum.h"
+#include "files/file_checksum.h"
 
-#include "update/crc32.h"
-#include "update/file_info.h"
+#include "files/crc32.h"
+#include "files/file_info.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
-#include "update/file_copier.h"
-#include "update/file_info.h"
+#include "files/file_copier.h"
+#include "files/file_info.h"
 
 #include "support/engine_fixture.h"
 

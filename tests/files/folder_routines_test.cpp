@@ -1,4 +1,4 @@
-#include "update/folder_routines.h"
+#include "files/folder_routines.h"
 
 #include "support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "update/path_text.h"
+#include "files/path_text.h"
 
 #include "platform/paths.h"
 

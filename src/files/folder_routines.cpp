@@ -1,9 +1,9 @@
-#include "update/folder_routines.h"
+#include "files/folder_routines.h"
 
 #include "platform/file_attributes.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
-#include "update/file_info.h"
+#include "files/file_info.h"
 
 #include <cstdio>
 #include <filesystem>

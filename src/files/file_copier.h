@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/event_log.h"
-#include "update/file_checksum.h"
+#include "files/file_checksum.h"
 
 #include <cstddef>
 #include <string>

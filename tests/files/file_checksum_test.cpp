@@ -1,5 +1,5 @@
-#include "update/crc32.h"
-#include "update/file_checksum.h"
+#include "files/crc32.h"
+#include "files/file_checksum.h"
 
 #include "support/engine_fixture.h"
 
