@@ -14,9 +14,8 @@ Engine::Folders Engine::systemFolders() {
           platform::userName()};
 }
 
-Engine::Engine(bool headless, Folders folders)
-    : translit(LoadTranslitTable(folders.programDir)),
-      ui(headless ? static_cast<UiPort&>(headlessPort) : static_cast<UiPort&>(qtPort)),
+Engine::Engine(UiPort& port, bool headless, Folders folders)
+    : translit(LoadTranslitTable(folders.programDir)), ui(port),
       log(ui, translit), dialogs(ui, translit), folderRoutines(log), checksum(log, dialogs),
       registry(folders.registryDir),
       settingsFolder(registry, folders.userName, folders.programDir, folders.winDir),

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/headless_ui_port.h"
-#include "app/qt_ui_port.h"
 #include "core/app_state.h"
+#include "core/ui_port.h"
 #include "log/event_log.h"
 #include "platform/power.h"
 #include "platform/registry_store.h"
@@ -23,8 +22,8 @@
 
 namespace vex {
 
-// Everything the window drives, built once per process after the application object. With
-// no display every question takes its cautious answer and the log goes to standard output.
+// Everything the program works with, built once per process after the application object,
+// around the UI port the program runs with (the window's, or the console's without one).
 class Engine {
 public:
   struct Folders {
@@ -35,7 +34,7 @@ public:
   };
   static Folders systemFolders();
 
-  Engine(bool headless, Folders folders);
+  Engine(UiPort& ui, bool headless, Folders folders);
 
   const Folders& folders() const { return m_folders; }
   bool headless() const { return m_headless; }
@@ -51,8 +50,6 @@ public:
 
   AppState state;
   Transliteration translit;
-  QtUiPort qtPort;
-  HeadlessUiPort headlessPort;
   UiPort& ui;
   EventLog log;
   Dialogs dialogs;

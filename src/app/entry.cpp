@@ -5,6 +5,8 @@
 #include "app/engine.h"
 #include "app/entry_actions.h"
 #include "app/exit_codes.h"
+#include "app/headless_ui_port.h"
+#include "app/qt_ui_port.h"
 #include "app/exception_dialog.h"
 #include "app/main_window.h"
 #include "app/signal_exit.h"
@@ -64,7 +66,9 @@ int runProgram(int argc, char** argv) {
   Termination termination;
   QApplication::setApplicationName(build::ApplicationTitle);
   std::setlocale(LC_NUMERIC, "C"); // numbers in files and logs keep their point
-  Engine engine(headless, Engine::systemFolders());
+  QtUiPort windowPort;
+  HeadlessUiPort consolePort;
+  Engine engine(headless ? static_cast<UiPort&>(consolePort) : windowPort, headless, Engine::systemFolders());
   app.setDialogs(&engine.dialogs);
 
   if (line.translit) engine.translit.setMode(true);
@@ -81,7 +85,7 @@ int runProgram(int argc, char** argv) {
     sayAlreadyRunning(headless);
     return exit_code::AlreadyRunning;
   }
-  MainWindow window(engine, line);
+  MainWindow window(engine, windowPort, line);
   app.setMainWindow(&window);
   QObject::connect(&guard, &SingleInstance::showRequested, &window,
                    [&window] { window.tray().restoreFromTray(); });
@@ -90,7 +94,7 @@ int runProgram(int argc, char** argv) {
   QObject::connect(&window, &MainWindow::exited, &app, &QCoreApplication::quit, Qt::QueuedConnection);
   SignalExit signalExit(engine.state, engine.log,
                         {[&engine, &window] { return engine.state.updateInProgress || window.startingUp(); },
-                         [&engine] { engine.qtPort.dismissQuestions(); },
+                         [&windowPort] { windowPort.dismissQuestions(); },
                          [&window](bool cutShort) { window.exitOnSignal(cutShort); },
                          [&window] { window.exitAtOnce(); }});
   QObject::connect(&termination, &Termination::requested, &signalExit, &SignalExit::requested);

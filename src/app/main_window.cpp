@@ -66,8 +66,8 @@ void paintEnabled(QWidget* widget, bool enabled) {
 
 } // namespace
 
-MainWindow::MainWindow(Engine& engine, CommandLine commandLine)
-    : m_engine(engine), m_commandLine(std::move(commandLine)) {
+MainWindow::MainWindow(Engine& engine, QtUiPort& port, CommandLine commandLine)
+    : m_engine(engine), m_port(port), m_commandLine(std::move(commandLine)) {
   setObjectName("TVexbase");
   setWindowTitle(QStringLiteral("%1 %2").arg(build::ApplicationTitle, build::ShortBuildStamp));
   resize(860, 640);
@@ -256,19 +256,19 @@ void MainWindow::addBrowsedFile(const ListEditor& editor) {
 }
 
 void MainWindow::connectEngine() {
-  connect(&m_engine.qtPort, &QtUiPort::logLine, this, [this](const QString& line, int kind, int) {
+  connect(&m_port, &QtUiPort::logLine, this, [this](const QString& line, int kind, int) {
     m_logPane->appendLogLine(line, kind);
   });
-  connect(&m_engine.qtPort, &QtUiPort::statusChanged, this, &MainWindow::setStatus);
-  connect(&m_engine.qtPort, &QtUiPort::progressStarted, this, [this](qint64 max) {
+  connect(&m_port, &QtUiPort::statusChanged, this, &MainWindow::setStatus);
+  connect(&m_port, &QtUiPort::progressStarted, this, [this](qint64 max) {
     m_progress->setRange(0, static_cast<int>(std::min<qint64>(max, INT_MAX)));
     m_progress->setValue(0);
     m_progress->show();
   });
-  connect(&m_engine.qtPort, &QtUiPort::progressMoved, this,
+  connect(&m_port, &QtUiPort::progressMoved, this,
           [this](qint64 at) { m_progress->setValue(static_cast<int>(std::min<qint64>(at, INT_MAX))); });
-  connect(&m_engine.qtPort, &QtUiPort::progressFinished, m_progress, &QWidget::hide);
-  connect(&m_engine.qtPort, &QtUiPort::notified, m_notice, &NotificationPopup::showMessage);
+  connect(&m_port, &QtUiPort::progressFinished, m_progress, &QWidget::hide);
+  connect(&m_port, &QtUiPort::notified, m_notice, &NotificationPopup::showMessage);
   auto* networkItem = new QAction("Обновить по сети..", this);
   networkItem->setObjectName("N11");
   connect(networkItem, &QAction::triggered, this, [this] {
@@ -309,7 +309,7 @@ void MainWindow::connectEngine() {
   m_tray->insertBeforeExit(homePageItem);
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(m_shutdown->switchOffMenu()->menuAction());
-  m_engine.qtPort.setDialogParent(this);
+  m_port.setDialogParent(this);
 }
 
 // Texts arrive transliterated where they should be; the transfer figures never are.

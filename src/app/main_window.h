@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/engine.h"
+#include "app/qt_ui_port.h"
 #include "platform/launcher.h"
 
 #include <QMainWindow>
@@ -45,7 +46,7 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
 public:
-  MainWindow(Engine& engine, CommandLine commandLine);
+  MainWindow(Engine& engine, QtUiPort& port, CommandLine commandLine);
   ~MainWindow() override;
 
   // The start-up sequence, run once before the window is first shown: the settings folder,
@@ -141,6 +142,7 @@ private:
   bool saveAtExit();
 
   Engine& m_engine;
+  QtUiPort& m_port;
   CommandLine m_commandLine;
   bool m_firstShow = true;
   bool m_startingUp = false;

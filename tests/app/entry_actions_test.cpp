@@ -1,4 +1,5 @@
 #include "app/entry_actions.h"
+#include "app/qt_ui_port.h"
 #include "settings/settings_file.h"
 
 #include <QDialog>
@@ -27,10 +28,10 @@ private:
       folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
       QDir().mkpath(QString::fromStdString(folders.programDir));
       QDir().mkpath(QString::fromStdString(folders.winDir));
-      engine = std::make_unique<Engine>(false, folders);
+      engine = std::make_unique<Engine>(port, false, folders);
     }
     void answerAll(QMessageBox::StandardButton button) {
-      engine->qtPort.setDialogHook([this, button](QDialog* dialog) {
+      port.setDialogHook([this, button](QDialog* dialog) {
         questions << qobject_cast<QMessageBox*>(dialog)->text();
         dialog->done(button);
       });
@@ -41,6 +42,7 @@ private:
       file.write(text);
     }
     Engine::Folders folders;
+    QtUiPort port; // declared before the engine that logs through it
     std::unique_ptr<Engine> engine;
     QStringList questions;
   };

@@ -33,13 +33,13 @@ struct Frame {
   explicit Frame(const QTemporaryDir& dir) : root(dir.path()) {
     for (const char* sub : {"program", "config", "bases", "www"}) QDir().mkpath(root + "/" + sub);
     const std::string r = root.toStdString();
-    engine = std::make_unique<Engine>(false, Engine::Folders{r + "/program/", r + "/config/", r + "/registry", "tester"});
-    engine->qtPort.setDialogHook([this](QDialog* dialog) {
+    engine = std::make_unique<Engine>(port, false, Engine::Folders{r + "/program/", r + "/config/", r + "/registry", "tester"});
+    port.setDialogHook([this](QDialog* dialog) {
       auto* box = qobject_cast<QMessageBox*>(dialog);
       messages << box->text();
       box->done(answer);
     });
-    window = std::make_unique<MainWindow>(*engine, CommandLine{});
+    window = std::make_unique<MainWindow>(*engine, port, CommandLine{});
     window->startUp();
     Settings& s = engine->settings;
     s.setChecked("forcezip", false);
@@ -66,6 +66,7 @@ struct Frame {
   }
 
   QString root;
+  QtUiPort port; // declared before the engine that logs through it
   std::unique_ptr<Engine> engine;
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<test::LoopbackPeer> mirror;

@@ -372,7 +372,7 @@ void MainWindowTest::unattendedRunExitRule() {
   h.engine->settings.setChecked("err", errorDialogs);
   h.engine->state.automationRun = true;
   QStringList questions;
-  h.engine->qtPort.setDialogHook([&](QDialog* dialog) {
+  h.port.setDialogHook([&](QDialog* dialog) {
     auto* box = qobject_cast<QMessageBox*>(dialog);
     questions << box->text();
     box->done(answerOk ? QMessageBox::Ok : QMessageBox::Cancel);

@@ -33,10 +33,10 @@ struct Harness {
       file.open(QIODevice::WriteOnly);
       file.write(ini.toUtf8());
     }
-    engine = std::make_unique<Engine>(false, folders);
-    engine->qtPort.setDialogHook([this](QDialog* dialog) { answer(dialog); });
+    engine = std::make_unique<Engine>(port, false, folders);
+    port.setDialogHook([this](QDialog* dialog) { answer(dialog); });
     if (beforeStart) beforeStart(*engine);
-    window = std::make_unique<MainWindow>(*engine, parseCommandLine(args));
+    window = std::make_unique<MainWindow>(*engine, port, parseCommandLine(args));
     window->startUp();
   }
 
@@ -60,6 +60,7 @@ struct Harness {
   }
 
   Engine::Folders folders;
+  QtUiPort port; // declared before the engine that logs through it
   std::unique_ptr<Engine> engine;
   std::unique_ptr<MainWindow> window;
   QStringList messages;
