@@ -24,11 +24,14 @@ QStringList textList(const std::vector<std::string>& items) {
 SettingsBinder::SettingsBinder(QWidget* root, Settings& settings, std::function<void()> afterChange)
     : QObject(root), m_root(root), m_settings(settings), m_afterChange(std::move(afterChange)) {
   for (const ControlSpec& spec : m_settings.controls()) bind(spec);
-  m_settings.setListener([this](const std::string& name) {
+  m_listener = m_settings.addListener([this](const std::string& name) {
     show(name);
     if (m_afterChange) m_afterChange();
   });
 }
+
+// The settings outlive the window.
+SettingsBinder::~SettingsBinder() { m_settings.removeListener(m_listener); }
 
 void SettingsBinder::bind(const ControlSpec& spec) {
   const QString name = text(spec.name);

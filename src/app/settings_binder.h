@@ -20,6 +20,7 @@ class SettingsBinder : public QObject {
 
 public:
   SettingsBinder(QWidget* root, Settings& settings, std::function<void()> afterChange);
+  ~SettingsBinder() override;
 
   // Shows every control's state, as after a load.
   void showAll();
@@ -32,6 +33,7 @@ private:
   Settings& m_settings;
   std::function<void()> m_afterChange;
   bool m_showing = false; // widgets being set from the settings: their signals are ours
+  int m_listener = 0;
 };
 
 } // namespace vex

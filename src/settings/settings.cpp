@@ -33,7 +33,7 @@ ControlState& Settings::mutableState(std::string_view name) {
 }
 
 void Settings::changed(const std::string& name) {
-  if (m_listener) m_listener(name);
+  for (const auto& [id, listener] : m_listeners) listener(name);
 }
 
 void Settings::setChecked(std::string_view name, bool checked) {

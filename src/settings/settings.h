@@ -43,13 +43,22 @@ public:
   // A copy for an operation that runs on its own: it tells nobody of its changes.
   Settings snapshot() const {
     Settings copy = *this;
-    copy.m_listener = nullptr;
+    copy.m_listeners.clear();
     return copy;
   }
 
-  // Called with the name of every control whose state changed, rules included.
+  // Called with the name of every control whose state changed, rules included: the program
+  // and the window each follow the settings.
   using Listener = std::function<void(const std::string& name)>;
-  void setListener(Listener listener) { m_listener = std::move(listener); }
+  // The returned number takes the listener away again.
+  int addListener(Listener listener) {
+    m_listeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+  }
+  void removeListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+  }
+  void clearListeners() { m_listeners.clear(); }
 
 private:
   ControlState& mutableState(std::string_view name);
@@ -59,7 +68,8 @@ private:
   std::vector<ControlSpec> m_controls;
   std::unordered_map<std::string, std::size_t> m_index;
   std::vector<ControlState> m_states;
-  Listener m_listener;
+  std::vector<std::pair<int, Listener>> m_listeners;
+  int m_lastListener = 0;
 };
 
 } // namespace vex

@@ -29,7 +29,7 @@ std::string formatted(const char* pattern, double value) {
 
 InternetUpdate::InternetUpdate(UpdateServices services, Settings settings, UpdateHooks hooks)
     : m_services(std::move(services)), m_settings(std::move(settings)), m_hooks(std::move(hooks)) {
-  m_settings.setListener(nullptr); // this copy belongs to the run alone
+  m_settings.clearListeners(); // this copy belongs to the run alone
 }
 
 // The status bar and the notices show addresses too, without their passwords.

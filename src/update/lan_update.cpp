@@ -49,7 +49,7 @@ bool NetExtAllowed(const Settings& settings, std::string_view name) {
 
 NetUpdate::NetUpdate(LanUpdateServices services, Settings settings, LanUpdateHooks hooks)
     : m_services(services), m_settings(std::move(settings)), m_hooks(std::move(hooks)) {
-  m_settings.setListener(nullptr); // this copy belongs to the run alone
+  m_settings.clearListeners(); // this copy belongs to the run alone
 }
 
 void NetUpdate::status(int panel, const std::string& text) {

@@ -25,7 +25,7 @@ TEST_F(SettingsRulesTest, ClickRulesChangeDependentValues) {
 
 TEST_F(SettingsRulesTest, ListenerHearsEveryChangeOnce) {
   std::vector<std::string> heard;
-  settings.setListener([&](const std::string& name) { heard.push_back(name); });
+  settings.addListener([&](const std::string& name) { heard.push_back(name); });
   settings.setChecked("allcheck", true);
   settings.setChecked("allcheck", true); // no change, no call
   settings.setChecked("useupdcrc", true);
