@@ -1,7 +1,7 @@
 #include "app/operation_runner.h"
 
 #include "app/engine.h"
-#include "app/exception_dialog.h"
+#include "app/escaped_exception.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -58,7 +58,7 @@ bool OperationRunner::runAndWait(std::function<bool()> work) {
 
 void OperationRunner::reportEscapedError(const std::string& message) {
   m_engine.log.WriteLog(message, kind::Error, 3);
-  if (auto* app = qobject_cast<VexApplication*>(QCoreApplication::instance())) app->showExceptionDialog(message);
+  reportEscapedException(message);
 }
 
 } // namespace vex

@@ -11,8 +11,8 @@ namespace vex {
 class Engine;
 
 // Runs the long operations (updates, time synchronisation) one at a time on a thread of
-// their own, so the window stays alive; what follows an operation runs on the window's
-// thread. An error that escapes an operation reaches the user as any escaped error does.
+// their own, so the window stays alive; what follows an operation runs on the main thread.
+// An error that escapes an operation is logged and reaches the user as any escaped error does.
 class OperationRunner : public QObject {
   Q_OBJECT
 

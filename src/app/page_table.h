@@ -15,6 +15,8 @@ extern const std::array<PageInfo, PageCount> Pages;
 // Pages that other code shows by number.
 namespace page {
 inline constexpr int Update = 0;
+inline constexpr int Paths = 2;
+inline constexpr int TimeSync = 16;
 inline constexpr int Information = 32;
 inline constexpr int Contact = 33;
 } // namespace page

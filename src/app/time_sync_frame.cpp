@@ -1,15 +1,12 @@
 #include "app/time_sync_frame.h"
 
-#include "app/engine.h"
-#include "app/greeting_page.h"
-#include "app/main_window.h"
+#include "app/application.h"
+#include "app/greeter.h"
 #include "app/operation_runner.h"
-#include "app/speech_page.h"
+#include "app/voice.h"
 #include "platform/paths.h"
 #include "timesync/time_server_list.h"
 #include "update/internet_update.h"
-
-#include <QAbstractButton>
 
 #include <memory>
 
@@ -21,19 +18,17 @@ constexpr const char* AccessError = "Ошибка доступа к сервер
 
 } // namespace
 
-TimeSyncFrame::TimeSyncFrame(MainWindow& window, Engine& engine, OperationRunner& runner)
-    : QObject(&window), m_window(window), m_engine(engine), m_runner(runner),
-      m_serverListSite(TimeServerListSite) {}
+TimeSyncFrame::TimeSyncFrame(Application& app) : QObject(&app), m_app(app), m_serverListSite(TimeServerListSite) {}
 
 TimeSyncServices TimeSyncFrame::services() {
-  return {m_engine.ui, m_engine.log, m_engine.translit, m_engine.state, *m_engine.clock};
+  Engine& engine = m_app.engine();
+  return {engine.ui, engine.log, engine.translit, engine.state, *engine.clock};
 }
 
-void TimeSyncFrame::setButton(const char* name, bool enabled, const char* caption) {
-  auto* button = m_window.findChild<QAbstractButton*>(name);
-  if (!button) return;
-  if (caption) button->setText(QString::fromStdString(m_engine.translit.Translit(caption)));
-  button->setEnabled(enabled);
+void TimeSyncFrame::status(const char* left, const char* right) {
+  Engine& engine = m_app.engine();
+  engine.ui.status(0, engine.translit.Translit(left));
+  engine.ui.status(1, engine.translit.Translit(right));
 }
 
 bool TimeSyncFrame::syncForUpdate(const Settings& settings, bool safe) {
@@ -41,114 +36,111 @@ bool TimeSyncFrame::syncForUpdate(const Settings& settings, bool safe) {
 }
 
 void TimeSyncFrame::synctsClick() {
-  if (!m_runner.tryClaim()) return;
-  setButton("syncts", false);
-  m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit("Синхронизация времени")));
-  m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit("Ожидание")));
-  m_window.clearLog();
-  m_window.greeting().writeGreeting(m_engine.settings);
-  setButton("gettime", false, "Ждите");
-  m_engine.log.WriteLog("Синхронизация системного времени", kind::NoError, 2);
-  m_runner.startClaimed(syncWork(false), [this](bool succeeded) {
-                   const auto panels = [this](const char* left, const char* right) {
-                     m_window.setStatus(0, QString::fromStdString(m_engine.translit.Translit(left)));
-                     m_window.setStatus(1, QString::fromStdString(m_engine.translit.Translit(right)));
-                   };
-                   if (succeeded) {
-                     panels("Время успешно синхронизировано", "Готово.");
-                     if (m_window.speech().messagesOn())
-                       m_window.speech().announceTime();
-                     else
-                       m_engine.dialogs.InfoBox("Время успешно синхронизировано.", 0);
-                   } else {
-                     panels("Ошибка синхронизации времени", "Ошибка");
-                     m_engine.dialogs.InfoBox(AccessError, 255);
-                   }
-                   setButton("gettime", true, "Время");
-                   setButton("syncts", true);
-                   emit finished(succeeded);
-                 });
+  if (!m_app.runner().tryClaim()) return;
+  Engine& engine = m_app.engine();
+  Shell& shell = m_app.shell();
+  shell.enableControl("syncts", false);
+  status("Синхронизация времени", "Ожидание");
+  shell.clearLog();
+  m_app.greeter().writeGreeting(engine.settings);
+  shell.enableControl("gettime", false, "Ждите");
+  engine.log.WriteLog("Синхронизация системного времени", kind::NoError, 2);
+  m_app.runner().startClaimed(syncWork(false), [this, &engine, &shell](bool succeeded) {
+    if (succeeded) {
+      status("Время успешно синхронизировано", "Готово.");
+      if (m_app.voice().messagesOn())
+        m_app.voice().announceTime();
+      else
+        engine.dialogs.InfoBox("Время успешно синхронизировано.", 0);
+    } else {
+      status("Ошибка синхронизации времени", "Ошибка");
+      engine.dialogs.InfoBox(AccessError, 255);
+    }
+    shell.enableControl("gettime", true, "Время");
+    shell.enableControl("syncts", true);
+    emit finished(succeeded);
+  });
 }
 
 void TimeSyncFrame::testtsClick() {
-  if (!m_runner.tryClaim()) return;
-  setButton("testts", false);
-  m_runner.startClaimed(syncWork(true), [this](bool succeeded) {
-                   if (succeeded)
-                     m_engine.dialogs.InfoBox("Сервер времени работает", 0);
-                   else
-                     m_engine.dialogs.InfoBox(AccessError, 255);
-                   setButton("testts", true);
-                   emit finished(succeeded);
-                 });
+  if (!m_app.runner().tryClaim()) return;
+  m_app.shell().enableControl("testts", false);
+  m_app.runner().startClaimed(syncWork(true), [this](bool succeeded) {
+    if (succeeded)
+      m_app.engine().dialogs.InfoBox("Сервер времени работает", 0);
+    else
+      m_app.engine().dialogs.InfoBox(AccessError, 255);
+    m_app.shell().enableControl("testts", true);
+    emit finished(succeeded);
+  });
 }
 
-bool TimeSyncFrame::runUnattended() { return m_runner.runAndWait(syncWork(false)); }
+bool TimeSyncFrame::runUnattended() { return m_app.runner().runAndWait(syncWork(false)); }
 
 std::function<bool()> TimeSyncFrame::syncWork(bool testOnly) {
-  return [this, testOnly, settings = m_engine.settings.snapshot()] {
+  return [this, testOnly, settings = m_app.engine().settings.snapshot()] {
     return SyncSystemTime(services(), settings, testOnly, settings.checked("safesync"));
   };
 }
 
 void TimeSyncFrame::fetchServerLists() {
-  if (!m_runner.tryClaim()) return;
+  if (!m_app.runner().tryClaim()) return;
   struct Outcome {
     std::vector<std::string> list;
     int added = 0;
   };
+  Engine& engine = m_app.engine();
   auto outcome = std::make_shared<Outcome>();
-  outcome->list = m_engine.settings.items("times");
-  m_runner.startClaimed(
-      [this, outcome, settings = m_engine.settings.snapshot(), site = m_serverListSite] {
-        HttpClient http(m_engine.ui, m_engine.log, m_engine.state);
+  outcome->list = engine.settings.items("times");
+  m_app.runner().startClaimed(
+      [&engine, outcome, settings = engine.settings.snapshot(), site = m_serverListSite] {
+        HttpClient http(engine.ui, engine.log, engine.state);
         http.ConfigureHttpClient(httpSettingsOf(settings));
         try {
-          outcome->added = fetchTimeServerLists(http, site, platform::tempDir(), outcome->list, m_engine.folderRoutines);
+          outcome->added = fetchTimeServerLists(http, site, platform::tempDir(), outcome->list, engine.folderRoutines);
         } catch (const HttpError&) {
           return false;
         }
         return true;
       },
-      [this, outcome](bool succeeded) {
+      [this, &engine, outcome](bool succeeded) {
         // Servers of a page fetched before a failure stay in the list.
-        m_engine.settings.setItems("times", outcome->list);
+        engine.settings.setItems("times", outcome->list);
         if (succeeded)
-          m_engine.dialogs.InfoBox("Список получен. Новых записей: " + std::to_string(outcome->added), 0);
+          engine.dialogs.InfoBox("Список получен. Новых записей: " + std::to_string(outcome->added), 0);
         else
-          m_engine.dialogs.InfoBox("Немозможно получить список.", 255);
+          engine.dialogs.InfoBox("Немозможно получить список.", 255);
         emit finished(succeeded);
       });
 }
 
-void TimeSyncFrame::purgeServers() {
-  if (!m_runner.tryClaim()) return;
-  auto* alternative = m_window.findChild<QAbstractButton*>("indyntp");
-  const bool alternativeEnabled = alternative && alternative->isEnabled();
-  setButton("indyntp", false);
-  const std::vector<std::string> servers = m_engine.settings.items("times");
+void TimeSyncFrame::purgeServers(bool alternativeEnabled) {
+  if (!m_app.runner().tryClaim()) return;
+  Engine& engine = m_app.engine();
+  m_app.shell().enableControl("indyntp", false);
+  const std::vector<std::string> servers = engine.settings.items("times");
   auto kept = std::make_shared<std::vector<std::string>>();
   // Each server is tested by SNTP, without the safe check and without setting the clock,
   // on a copy of the settings: the chosen server and protocol stay as they are.
-  Settings settings = m_engine.settings.snapshot();
+  Settings settings = engine.settings.snapshot();
   settings.setItemIndex("prot", 0);
-  m_runner.startClaimed(
-      [this, servers, kept, settings]() mutable {
+  m_app.runner().startClaimed(
+      [this, &engine, servers, kept, settings]() mutable {
         *kept = answeringTimeServers(
             servers,
             [&](const std::string& server) {
               settings.setText("times", server);
               return SyncSystemTime(services(), settings, true, false);
             },
-            m_engine.ui);
+            engine.ui);
         return true;
       },
-      [this, removed = servers.size(), kept, alternativeEnabled](bool succeeded) {
-        setButton("indyntp", alternativeEnabled);
+      [this, &engine, removed = servers.size(), kept, alternativeEnabled](bool succeeded) {
+        m_app.shell().enableControl("indyntp", alternativeEnabled);
         // A purge that broke off keeps the whole list.
         if (succeeded) {
-          m_engine.settings.setItems("times", *kept);
-          m_engine.dialogs.InfoBox("Удалено " + std::to_string(removed - kept->size()) + " элементов.", 0);
+          engine.settings.setItems("times", *kept);
+          engine.dialogs.InfoBox("Удалено " + std::to_string(removed - kept->size()) + " элементов.", 0);
         }
         emit finished(succeeded);
       });

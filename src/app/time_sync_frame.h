@@ -9,27 +9,25 @@
 
 namespace vex {
 
-class Engine;
-class MainWindow;
-class OperationRunner;
+class Application;
 
-// The time synchronisation buttons, the tray item and "-time", and the buttons of the time
-// server list. Each exchange runs on the operation thread with the settings as they are
-// when it starts; the buttons, status texts and message boxes follow on the window's thread.
+// The time synchronisation of the buttons, the tray item and "-time", and the buttons of the
+// time server list. Each exchange runs on the operation thread with the settings as they are
+// when it starts; the status texts, message boxes and the window's buttons follow on the
+// main thread.
 class TimeSyncFrame : public QObject {
   Q_OBJECT
 
 public:
-  static constexpr int Page = 16;
-
-  TimeSyncFrame(MainWindow& window, Engine& engine, OperationRunner& runner);
+  explicit TimeSyncFrame(Application& app);
 
   void synctsClick();
   void testtsClick();
   // Fetches the public lists of stratum-one and stratum-two servers (Button45).
   void fetchServerLists();
-  // Drops the servers that do not answer (Button46).
-  void purgeServers();
+  // Drops the servers that do not answer (Button46); enabling the alternative client's box
+  // again afterwards when it was enabled before.
+  void purgeServers(bool alternativeEnabled);
   // "-time": synchronises and waits for the result.
   bool runUnattended();
   // The internet update's first step, on the update's own thread and settings.
@@ -44,12 +42,9 @@ private:
   TimeSyncServices services();
   // A synchronisation with the settings as they are now, for the operation thread.
   std::function<bool()> syncWork(bool testOnly);
-  // Enables a button or box of the window; a caption, when given, is shown transliterated.
-  void setButton(const char* name, bool enabled, const char* caption = nullptr);
+  void status(const char* left, const char* right);
 
-  MainWindow& m_window;
-  Engine& m_engine;
-  OperationRunner& m_runner;
+  Application& m_app;
   std::string m_serverListSite;
 };
 

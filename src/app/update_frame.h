@@ -5,37 +5,30 @@
 #include <QObject>
 
 #include <functional>
-#include <memory>
-
-class QPushButton;
 
 namespace vex {
 
-class Engine;
-class MainWindow;
-class OperationRunner;
+class Application;
 
 // Who started a run: the result dialogs differ for the scheduler.
 enum class RunSender { Button, Scheduler, None };
 
-// The frame every internet update runs in: the busy flag, the Stop button, the button
-// captions, and after the run its dialogs, the program start and the program exit. The run
-// itself works on a thread of its own, so the window stays alive.
+// The frame every internet and LAN update runs in: the busy flag, the Stop flag, the run
+// buttons' captions (through the window, when there is one), and after the run its dialogs,
+// the program start and the program exit. The run itself works on the operation thread.
 class UpdateFrame : public QObject {
   Q_OBJECT
 
 public:
-  UpdateFrame(MainWindow& window, Engine& engine, OperationRunner& runner);
+  explicit UpdateFrame(Application& app);
 
   void internetClick(RunSender sender);
   void lanupdate(RunSender sender);
   void stopinetupdate();
   // Runs the driver directly, as an unattended start does, and waits for it while the
-  // window goes on; returns its result.
+  // event loop goes on; returns its result.
   bool runInternetUpdate();
   bool runLanUpdate();
-  // Plugs in the steps of other features (record counting, catalog, ...).
-  UpdateHooks& hooks() { return m_hooks; }
 
 signals:
   void finished(bool succeeded);
@@ -49,12 +42,9 @@ private:
   void startProgramAfterSuccess();
   void exitAfterSuccess();
   UpdateServices services(HttpClient& http, const std::string& pendingListPath);
-  UpdateHooks windowHooks();
+  UpdateHooks featureHooks();
 
-  MainWindow& m_window;
-  Engine& m_engine;
-  OperationRunner& m_runner;
-  UpdateHooks m_hooks;
+  Application& m_app;
 };
 
 } // namespace vex

@@ -1,0 +1,33 @@
+#include "app/greeter.h"
+
+#include "app/application.h"
+#include "files/file_info.h"
+
+#include <ctime>
+#include <random>
+
+namespace vex {
+
+Greeter::Greeter(Application& app) : QObject(&app), m_app(app) {}
+
+void Greeter::startUp() { m_anecdotes = entryExists(m_app.engine().folders().programDir + "anecs.dat"); }
+
+int Greeter::pick(int count) {
+  std::random_device source;
+  return std::uniform_int_distribution<int>(0, count - 1)(source);
+}
+
+void Greeter::writeGreeting(const Settings& settings) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  WriteGreeting(m_app.engine().log, settings, m_app.engine().folders().programDir,
+                {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min, pick);
+}
+
+std::optional<std::string> Greeter::anecdote() const {
+  if (!m_anecdotes) return std::nullopt;
+  return RandomAnecdote(m_app.engine().folders().programDir + "anecs.dat", pick);
+}
+
+} // namespace vex

@@ -1,0 +1,3 @@
+#include "gui/entry.h"
+
+int main(int argc, char** argv) { return vex::runProgram(argc, argv); }

@@ -1,0 +1,130 @@
+#include "gui/settings_binder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimeEdit>
+
+namespace vex {
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList textList(const std::vector<std::string>& items) {
+  QStringList list;
+  for (const auto& item : items) list << text(item);
+  return list;
+}
+
+} // namespace
+
+SettingsBinder::SettingsBinder(QWidget* root, Settings& settings, std::function<void()> afterChange)
+    : QObject(root), m_root(root), m_settings(settings), m_afterChange(std::move(afterChange)) {
+  for (const ControlSpec& spec : m_settings.controls()) bind(spec);
+  m_listener = m_settings.addListener([this](const std::string& name) {
+    show(name);
+    if (m_afterChange) m_afterChange();
+  });
+}
+
+// The settings outlive the window.
+SettingsBinder::~SettingsBinder() { m_settings.removeListener(m_listener); }
+
+void SettingsBinder::bind(const ControlSpec& spec) {
+  const QString name = text(spec.name);
+  const std::string key = spec.name;
+  switch (spec.kind) {
+  case ControlKind::CheckBox:
+    if (auto* box = m_root->findChild<QCheckBox*>(name))
+      connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
+        if (!m_showing) m_settings.setChecked(key, on);
+      });
+    break;
+  case ControlKind::Edit:
+    if (auto* edit = m_root->findChild<QLineEdit*>(name))
+      connect(edit, &QLineEdit::textEdited, this,
+              [this, key](const QString& t) { m_settings.setText(key, t.toStdString()); });
+    break;
+  case ControlKind::ComboBox:
+    if (auto* combo = m_root->findChild<QComboBox*>(name)) {
+      connect(combo, &QComboBox::currentIndexChanged, this, [this, key, combo](int index) {
+        if (m_showing) return;
+        m_settings.setItemIndex(key, index);
+        m_settings.setText(key, combo->currentText().toStdString());
+      });
+      connect(combo, &QComboBox::editTextChanged, this, [this, key](const QString& t) {
+        if (!m_showing) m_settings.setText(key, t.toStdString());
+      });
+    }
+    break;
+  case ControlKind::ListBox:
+    if (auto* list = m_root->findChild<QListWidget*>(name))
+      connect(list, &QListWidget::currentRowChanged, this, [this, key](int row) {
+        if (!m_showing) m_settings.setItemIndex(key, row);
+      });
+    break;
+  case ControlKind::RadioGroup:
+    if (auto* group = m_root->findChild<QButtonGroup*>(name + "_buttons"))
+      connect(group, &QButtonGroup::idClicked, this,
+              [this, key](int id) { m_settings.setItemIndex(key, id); });
+    break;
+  case ControlKind::TimePicker:
+    if (auto* time = m_root->findChild<QTimeEdit*>(name))
+      connect(time, &QTimeEdit::userTimeChanged, this, [this, key](QTime t) {
+        if (!m_showing) m_settings.setTime(key, {t.hour(), t.minute(), t.second()});
+      });
+    break;
+  }
+}
+
+void SettingsBinder::show(const std::string& name) {
+  const QString objectName = text(name);
+  const ControlState& state = m_settings.state(name);
+  m_showing = true;
+  switch (m_settings.kind(name)) {
+  case ControlKind::CheckBox:
+    if (auto* box = m_root->findChild<QCheckBox*>(objectName)) box->setChecked(state.checked);
+    break;
+  case ControlKind::Edit:
+    if (auto* edit = m_root->findChild<QLineEdit*>(objectName)) edit->setText(text(state.text));
+    break;
+  case ControlKind::ComboBox:
+    if (auto* combo = m_root->findChild<QComboBox*>(objectName)) {
+      combo->clear();
+      combo->addItems(textList(state.items));
+      combo->setCurrentIndex(state.itemIndex);
+      if (combo->isEditable()) combo->setEditText(text(state.text));
+    }
+    break;
+  case ControlKind::ListBox:
+    if (auto* list = m_root->findChild<QListWidget*>(objectName)) {
+      list->clear();
+      list->addItems(textList(state.items));
+      list->setCurrentRow(state.itemIndex);
+    }
+    break;
+  case ControlKind::RadioGroup:
+    if (auto* group = m_root->findChild<QButtonGroup*>(objectName + "_buttons")) {
+      // No selection: every button off, which an exclusive group does not allow by itself.
+      group->setExclusive(false);
+      for (QAbstractButton* button : group->buttons()) button->setChecked(group->id(button) == state.itemIndex);
+      group->setExclusive(true);
+    }
+    break;
+  case ControlKind::TimePicker:
+    if (auto* time = m_root->findChild<QTimeEdit*>(objectName))
+      time->setTime(QTime(state.time.hour, state.time.minute, state.time.second));
+    break;
+  }
+  m_showing = false;
+}
+
+void SettingsBinder::showAll() {
+  for (const ControlSpec& spec : m_settings.controls()) show(spec.name);
+  if (m_afterChange) m_afterChange();
+}
+
+} // namespace vex
