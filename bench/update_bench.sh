@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Times an internet update of a 300-file mirror served by nginx on loopback against curl
-# fetching the same files in one process, plus an update that finds nothing new.
+# fetching the same files in one process, and an update that finds nothing new against curl
+# fetching the list alone plus cksum of the bases folder (what finding nothing new needs).
 # Machines are shared and noisy, so the runs alternate and only medians and ratios count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/setup.sh
 
-REPEATS=3
+REPEATS=${REPEATS:-5}
 SMALL_FILES=290 # 10-90 KB each
 LARGE_FILES=10  # 1-4 MB each
 RUN_TIMEOUT=60  # seconds for any single update or curl run
@@ -148,7 +149,13 @@ for name in "${names[@]}"; do
   curl_args+=(-o "$fetched/$name" "$url/$name")
 done
 
-full_times=() nochange_times=() curl_times=()
+full_times=() nochange_times=() curl_times=() check_times=()
+
+# What an update that finds nothing new must do at the least: fetch the list, read the bases.
+list_and_cksum() {
+  curl -s --fail --max-time "$RUN_TIMEOUT" -o "$scratch/list.lst" "$url/drweb32.lst" &&
+    cksum "$bases"/* >/dev/null
+}
 
 measure_update() {
   rm -rf "$bases" && mkdir "$bases"
@@ -175,6 +182,8 @@ measure_update() {
     show_update_log
     fail "no-change update fetched or touched base files"
   fi
+  timed list_and_cksum || fail "curl of the list or cksum of the bases failed"
+  check_times+=("$elapsed")
 }
 
 measure_curl() {
@@ -202,16 +211,20 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 full=$(median "${full_times[@]}")
 nochange=$(median "${nochange_times[@]}")
 fetch=$(median "${curl_times[@]}")
+check=$(median "${check_times[@]}")
 
 awk -v bytes="$total_bytes" -v files="${#names[@]}" -v full="$full" -v fetch="$fetch" \
   -v nochange="$nochange" -v fulls="${full_times[*]}" -v fetches="${curl_times[*]}" \
-  -v nochanges="${nochange_times[*]}" -v reps="$REPEATS" 'BEGIN {
+  -v nochanges="${nochange_times[*]}" -v check="$check" -v checks="${check_times[*]}" \
+  -v reps="$REPEATS" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
   mb = bytes / 1e6
   printf "\nmirror: %d files, %.1f MB, served by nginx on loopback; median of %d runs\n\n", files, mb, reps
   printf "%-26s %9s %9s   %s\n", "", "seconds", "MB/s", "all runs"
   printf "%-26s %9.3f %9.1f   %s\n", "vexbase full update", full, mb / full, fulls
   printf "%-26s %9.3f %9.1f   %s\n", "curl, one process", fetch, mb / fetch, fetches
   printf "%-26s %9.3f %9s   %s\n", "vexbase no-change update", nochange, "-", nochanges
+  printf "%-26s %9.3f %9s   %s\n", "curl list + cksum bases", check, "-", checks
   printf "\nfull update / curl: %.2fx\n", full / fetch
-  printf "no-change update: %.3f s\n", nochange
+  printf "no-change update / (curl list + cksum): %.2fx\n", nochange / check
+  printf "machine load (1, 5, 15 min) at the end: %s\n", load
 }'

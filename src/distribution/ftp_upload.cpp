@@ -117,7 +117,7 @@ public:
     m_stopped = false;
     m_uploading = true;
     m_size = static_cast<std::int64_t>(size);
-    m_shown = -1;
+    m_shown = 0; // the bar starts at nothing sent
     m_shownAt = Clock::now();
     UiPort& ui = m_services.ui;
     ui.status(0, "");

@@ -5,6 +5,7 @@
 #include "files/file_info.h"
 
 #include <charconv>
+#include <functional>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -29,6 +30,14 @@ std::size_t copyBufferBytes(std::string_view text) {
 
 bool FileCopier::CopyFileAdv(const std::string& source, const std::string& target,
                              bool quiet) const {
+  return placeFile(source, target, quiet, false);
+}
+
+bool FileCopier::MoveFileAdv(const std::string& source, const std::string& target, bool quiet) const {
+  return placeFile(source, target, quiet, true);
+}
+
+bool FileCopier::placeFile(const std::string& source, const std::string& target, bool quiet, bool mayMove) const {
   const LogKind failKind = quiet ? kind::NoError : kind::Error;
   const LogLevel failLevel = quiet ? 1 : 3;
   const auto fail = [&](const std::string& text) { m_log.WriteLog(text, failKind, failLevel); };
@@ -71,6 +80,13 @@ bool FileCopier::CopyFileAdv(const std::string& source, const std::string& targe
     m_log.WriteLog("CopyFileAdv: Подготовлен к удалению файл '" + target + "'.", kind::NoError, 0);
   }
 
+  // The source itself takes the target's place when it may; across file systems, or when
+  // the rename is refused, it is copied as usual.
+  // The alternative copy is the user's choice of how files are written (its buffer, its
+  // check), so it is kept.
+  if (mayMove && !m_options.altCopy && platform::moveIntoPlace(source, target))
+    return finishPlaced(target, replacing, "CopyFileAdv: Перемещен " + source + " в " + target + ".", fail);
+
   // Writing the sibling needs the same right as deleting the old file: a folder we may
   // change. When that is missing the old file stays, as when its deletion fails.
   platform::StagedFile staged(target);
@@ -82,12 +98,16 @@ bool FileCopier::CopyFileAdv(const std::string& source, const std::string& targe
   const bool copied = m_options.altCopy ? altCopyInto(source, staged) : systemCopyInto(source, staged);
   if (!copied) return copyFailed();
   if (!staged.commit()) return replacing ? replaceFailed() : copyFailed();
-  if (replacing)
-    m_log.WriteLog("CopyFileAdv: Удален ранее существующий файл '" + target + "'.", kind::NoError, 0);
+  return finishPlaced(target, replacing, "CopyFileAdv: Скопирован " + source + " в " + target + ".", fail);
+}
 
-  m_log.WriteLog("CopyFileAdv: Скопирован " + source + " в " + target + ".", kind::NoError, 0);
+bool FileCopier::finishPlaced(const std::string& target, bool replaced, const std::string& placedLine,
+                              const std::function<void(const std::string&)>& fail) const {
+  if (replaced)
+    m_log.WriteLog("CopyFileAdv: Удален ранее существующий файл '" + target + "'.", kind::NoError, 0);
+  m_log.WriteLog(placedLine, kind::NoError, 0);
   if (!platform::clearReadOnly(target)) {
-    fail(attributeError);
+    fail("CopyFileAdv: Ошибка при установке аттрибутов. Доступ к файлу запрещен '" + target + "'.");
     return false;
   }
   m_log.WriteLog("CopyFileAdv: Успешно установленны аттрибуты для файла '" + target + "'.",

@@ -4,6 +4,7 @@
 #include "files/file_checksum.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,12 +36,21 @@ public:
   // is left as it is. A source or target that cannot be read is a failed copy, logged with
   // its name.
   bool CopyFileAdv(const std::string& source, const std::string& target, bool quiet) const;
+  // As CopyFileAdv, but the source itself takes the target's place when both lie on one file
+  // system and the alternative copy is not chosen (the source is gone then); otherwise it is
+  // copied. The source must be on disk already (flushed), as a copy is before it takes the
+  // target's place.
+  bool MoveFileAdv(const std::string& source, const std::string& target, bool quiet) const;
   // The buffered copy; with the paranoid option it succeeds only when the CRCs agree.
   bool AltCopyFile(const std::string& source, const std::string& target) const;
 
   const CopyOptions& options() const { return m_options; }
 
 private:
+  bool placeFile(const std::string& source, const std::string& target, bool quiet, bool mayMove) const;
+  // The steps after the new file took the target's place.
+  bool finishPlaced(const std::string& target, bool replaced, const std::string& placedLine,
+                    const std::function<void(const std::string&)>& fail) const;
   bool smartCopyIdentical(const std::string& source, const std::string& target) const;
   bool systemCopyInto(const std::string& source, platform::StagedFile& staged) const;
   bool altCopyInto(const std::string& source, platform::StagedFile& staged) const;

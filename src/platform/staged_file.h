@@ -40,6 +40,18 @@ private:
   bool m_committed = false;
 };
 
+// Starts writing a finished file to disk in the background, so that flushing it later costs
+// little; nothing happens where that cannot be done.
+void startWriteback(const std::string& path);
+// Puts a file that is on disk already in the target's place in one step, as a commit does;
+// false (errno set) when it cannot, EXDEV when the two lie on different file systems.
+bool moveIntoPlace(const std::string& source, const std::string& target);
+// Puts everything written to the file system that holds path on disk, in one flush; false
+// (errno set) when it cannot.
+bool flushFileSystemOf(const std::string& path);
+// Puts the folder's entries (names renamed into it) on disk; false (errno set) when it cannot.
+bool syncFolder(const std::string& folder);
+
 // Removes from folder the staged files of a program that was killed before it could commit
 // or remove them (entries named as StagedFile names them, regular files only); returns their
 // paths.

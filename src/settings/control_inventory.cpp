@@ -106,6 +106,7 @@ const std::map<std::string, std::string>& labelCaptions() {
       {"hlogin", "Пользователь:"},
       {"hpass", "Пароль:"},
       {"huser", "User-Agent:"},
+      {"httpparallel", "Одновременных загрузок:"},
       {"advext", "Расширения программных модулей:"},
       {"blacklist", "Никогда не обновлять:"},
       {"_ver", "Версия антивируса:"},
@@ -218,6 +219,7 @@ std::vector<ControlSpec> controlInventory() {
       edit("hlogin", InternetAdvanced),
       edit("hpass", InternetAdvanced),
       edit("huser", InternetAdvanced),
+      edit("httpparallel", InternetAdvanced, {}, "4"),
 
       // "Обновление программных модулей"
       checkBox("xx", ProgramModules, "Обновлять программные модули"), // page inferred

@@ -258,6 +258,7 @@ std::vector<KeySpec> buildKeyTable() {
       boolKey("filternoerrorftp", "fnoerrftp", false),
       boolKey("logfilternoerrorftp", "flnoerrftp", false),
       boolKey("httpnewprotocol33", "newhttp", false),
+      numberKey("httpparallel", "httpparallel", 4),
       boolKey("httpneedsverifing", "hauth", false),
       textKey("httplogin", "hlogin", ""),
       textKey("httppassword", "hpass", ""),

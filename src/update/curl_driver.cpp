@@ -14,28 +14,46 @@ CurlDriver::CurlDriver() {
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   m_multi.reset(curl_multi_init());
-  m_easy.reset(curl_easy_init());
+  slot(0);
+}
+
+CURL* CurlDriver::slot(std::size_t index) {
+  if (m_easy.size() <= index) m_easy.resize(index + 1);
+  if (!m_easy[index]) m_easy[index].reset(curl_easy_init());
+  return m_easy[index].get();
+}
+
+bool CurlDriver::step(std::string& multiError) {
+  int running = 0;
+  CURLMcode state = curl_multi_perform(m_multi.get(), &running);
+  if (state == CURLM_OK && running > 0) state = curl_multi_poll(m_multi.get(), nullptr, 0, PollMilliseconds, nullptr);
+  if (state == CURLM_OK) return true;
+  multiError = curl_multi_strerror(state);
+  return false;
 }
 
 CURLcode CurlDriver::perform(std::string& multiError) {
-  CURLMcode state = curl_multi_add_handle(m_multi.get(), m_easy.get());
-  int running = 1;
-  while (running > 0 && state == CURLM_OK) {
-    state = curl_multi_perform(m_multi.get(), &running);
-    if (running > 0 && state == CURLM_OK) state = curl_multi_poll(m_multi.get(), nullptr, 0, PollMilliseconds, nullptr);
+  CURL* handle = easy();
+  if (const CURLMcode added = curl_multi_add_handle(m_multi.get(), handle); added != CURLM_OK) {
+    multiError = curl_multi_strerror(added);
+    return CURLE_FAILED_INIT;
   }
   CURLcode result = CURLE_OK;
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &queued))
-    if (message->msg == CURLMSG_DONE) result = message->data.result;
-  curl_multi_remove_handle(m_multi.get(), m_easy.get());
-  if (state == CURLM_OK) return result;
-  multiError = curl_multi_strerror(state);
-  return CURLE_FAILED_INIT;
+  bool done = false;
+  while (!done && step(multiError)) {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &queued)) {
+      if (message->msg != CURLMSG_DONE || message->easy_handle != handle) continue;
+      result = message->data.result;
+      done = true;
+    }
+  }
+  curl_multi_remove_handle(m_multi.get(), handle);
+  return multiError.empty() ? result : CURLE_FAILED_INIT;
 }
 
 void CurlDriver::close() {
-  m_easy.reset();
+  m_easy.clear();
   m_multi.reset();
 }
 

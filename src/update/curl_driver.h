@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vex {
 
@@ -18,10 +20,10 @@ struct CurlListFree {
 };
 using CurlList = std::unique_ptr<curl_slist, CurlListFree>;
 
-// One libcurl easy handle driven through a multi handle. curl_easy_perform waits up to a
-// second on a silent socket before the progress callback runs; driving the handle here in
-// tenths of a second keeps the Stop button prompt. The multi handle keeps the connection
-// between transfers.
+// libcurl easy handles driven through one multi handle. curl_easy_perform waits up to a
+// second on a silent socket before the progress callback runs; driving the handles here in
+// tenths of a second keeps the Stop button prompt. The multi handle keeps the connections
+// between transfers and shares them among the handles.
 class CurlDriver {
 public:
   // Initialises libcurl once per process.
@@ -29,12 +31,19 @@ public:
   CurlDriver(const CurlDriver&) = delete;
   CurlDriver& operator=(const CurlDriver&) = delete;
 
-  bool ready() const { return m_multi && m_easy; }
-  CURL* easy() const { return m_easy.get(); }
+  bool ready() const { return m_multi && !m_easy.empty() && m_easy.front(); }
+  // The handle of single transfers (slot 0).
+  CURL* easy() const { return m_easy.empty() ? nullptr : m_easy.front().get(); }
+  // The handle of transfer slot number index, made on first use; null when it cannot be.
+  CURL* slot(std::size_t index);
+  CURLM* multi() const { return m_multi.get(); }
   // Runs the transfer set up on easy(). When the multi interface itself fails, the result
   // is CURLE_FAILED_INIT and multiError gets its text.
   CURLcode perform(std::string& multiError);
-  // Closes the connection and frees both handles.
+  // Moves every added transfer on, waiting up to a tenth of a second for socket activity;
+  // false, with multiError, when the multi interface fails.
+  bool step(std::string& multiError);
+  // Closes the connections and frees the handles.
   void close();
 
 private:
@@ -45,7 +54,7 @@ private:
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
   };
   std::unique_ptr<CURLM, MultiCleanup> m_multi;
-  std::unique_ptr<CURL, EasyCleanup> m_easy; // destroyed first, as libcurl asks
+  std::vector<std::unique_ptr<CURL, EasyCleanup>> m_easy; // destroyed first, as libcurl asks
 };
 
 } // namespace vex

@@ -4,6 +4,7 @@
 
 #include "files/file_info.h"
 #include "files/path_text.h"
+#include "platform/staged_file.h"
 #include "update/pending_replacements.h"
 #include "update/system_checks.h"
 #include "update/url_text.h"
@@ -12,6 +13,12 @@
 #include <filesystem>
 
 namespace vex {
+namespace {
+
+// A queue entry as the log shows it: an external address without its "+".
+std::string shownEntry(const std::string& entry) { return entry.starts_with('+') ? entry.substr(1) : entry; }
+
+} // namespace
 
 void InternetUpdate::downloadAndInstall(DownloadQueue& queue) {
   m_counts.queued = queue.entries.size();
@@ -54,15 +61,18 @@ bool InternetUpdate::prepareTempFolder() {
 void InternetUpdate::download(const DownloadQueue& queue) {
   EventLog& log = m_services.log;
   const std::size_t total = queue.entries.size();
-  for (std::size_t i = 0; i < total; ++i) {
-    if (m_services.state.stopRequested) {
-      log.WriteLog("Остановка", kind::Error, 3);
-      m_result = false;
-      return;
-    }
+  std::vector<FileRequest> requests;
+  for (const std::string& entry : queue.entries) {
+    const bool external = entry.starts_with('+');
+    const std::string shown = shownEntry(entry);
+    // A list's names go into the address encoded: blanks, "#", "%" or "?" are names here.
+    requests.push_back({external ? shown : m_settings.text("dir") + encodedPathSegment(entry),
+                        downloadFolder() + (external ? localFileName(shown) : entry)});
+  }
+  const auto starting = [&](std::size_t i) {
     const std::string& entry = queue.entries[i];
     const bool external = entry.starts_with('+');
-    const std::string shown = external ? entry.substr(1) : entry;
+    const std::string shown = shownEntry(entry);
     const std::string number = std::to_string(i + 1);
     log.WriteLog(i + 1 == total ? "Получаем " + number + "-й файл (последний) '" + shown + "'."
                                 : "Получаем " + number + "-й файл (осталось " + std::to_string(total - i) + ") '" +
@@ -70,29 +80,39 @@ void InternetUpdate::download(const DownloadQueue& queue) {
                  kind::NoError, 2);
     status(0, "Получаем " + number + " из " + std::to_string(total) + ", " + shown + (external ? "." : ""));
     status(1, "Ожидание завершения");
-    const std::string file = downloadFolder() + (external ? localFileName(shown) : entry);
-    // A list's names go into the address encoded: blanks, "#", "%" or "?" are names here.
-    const std::string url = external ? shown : m_settings.text("dir") + encodedPathSegment(entry);
-    try {
-      m_counts.bytes += m_services.http.GetFile(url, file);
-    } catch (const std::exception& error) {
-      ReportUpdateError(log, kind::Error, 3, error, entry, &m_services.http.lastExchange());
-      m_result = false;
+  };
+  // The first file that fails ends the downloading; what arrived before it is installed.
+  bool ended = false;
+  const auto finished = [&](std::size_t i, const FileOutcome& outcome) {
+    if (ended) return;
+    const std::string& entry = queue.entries[i];
+    if (outcome.error) {
+      try {
+        std::rethrow_exception(outcome.error);
+      } catch (const std::exception& error) {
+        ReportUpdateError(log, kind::Error, 3, error, entry, &outcome.exchange);
+      }
       m_services.state.stopRequested = true;
-      return;
-    }
-    if (m_services.state.stopRequested) {
-      m_result = false;
-      return;
-    }
-    if (!matchesListedCrc(queue, entry, file)) {
-      m_result = false;
+    } else {
+      m_counts.bytes += outcome.bytes;
+      // A file that arrives after Stop is not counted as received.
+      if (!m_services.state.stopRequested && matchesListedCrc(queue, entry, requests[i].path)) {
+        // The disk works on it while the other files arrive; installing it flushes it then.
+        platform::startWriteback(requests[i].path);
+        m_received.push_back(entry);
+        m_counts.received = m_received.size();
+        log.WriteLog("Успешно получен файл '" + shownEntry(entry) + "'.",
+                     kind::NoError, 2);
+        return;
+      }
       m_services.state.stopRequested = true;
-      return;
     }
-    m_received.push_back(entry);
-    m_counts.received = m_received.size();
-    log.WriteLog("Успешно получен файл '" + shown + "'.", kind::NoError, 2);
+    m_result = false;
+    ended = true;
+  };
+  if (m_services.http.GetFiles(requests, starting, finished) < total && !ended) {
+    log.WriteLog("Остановка", kind::Error, 3);
+    m_result = false;
   }
 }
 
@@ -141,26 +161,40 @@ void InternetUpdate::prepareReceived() {
 }
 
 void InternetUpdate::install(const DownloadQueue& queue) {
-  const EntryFolders folders = entryFolders();
+  const InstallGuard guard(entryFolders());
+  // One flush puts every received file on disk, where one per file would wait for the disk
+  // each time; only then may a received file itself become a base.
+  m_receivedOnDisk = !m_settings.checked("notdel") && platform::flushFileSystemOf(downloadFolder());
   for (std::size_t i = 0; i < m_received.size(); ++i) {
     const std::string& name = m_received[i];
     status(0, "Установка " + std::to_string(i + 1) + " из " + std::to_string(m_received.size()) + ".");
     status(1, "Ожидание завершения");
     // Whatever goes wrong with one file is that file's failure; the others are installed.
     try {
-      installFile(queue, name, folders);
+      installFile(queue, name, guard);
     } catch (const std::exception& error) {
       m_services.log.WriteLog("Ошибка при установке файла '" + name + "': " + error.what(), kind::Error, 3);
       m_result = false;
     }
   }
+  syncInstalledFolders();
 }
 
-void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& name, const EntryFolders& folders) {
+// Each file is on disk before it takes its target's place; the folders' new names are put on
+// disk once for all, before the run can report success.
+void InternetUpdate::syncInstalledFolders() {
+  for (const std::string& folder : m_installedFolders) {
+    if (platform::syncFolder(folder)) continue;
+    m_services.log.WriteLog("Ошибка записи на диск каталога '" + folder + "': " + lastErrorText() + ".", kind::Error, 3);
+    m_result = false;
+  }
+}
+
+void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& name, const InstallGuard& guard) {
   EventLog& log = m_services.log;
   const std::string source = downloadFolder() + name;
-  const std::string target = InstallPath(queue, name, folders);
-  if (!mayInstallAt(target, folders)) {
+  const std::string target = InstallPath(queue, name, guard.folders());
+  if (!guard.mayInstallAt(target)) {
     log.WriteLog("Файл '" + name + "' не будет установлен: путь установки '" + target +
                      "' вне каталогов антивируса или занят файлом самой программы.",
                  kind::Error, 3);
@@ -169,8 +203,13 @@ void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& 
   }
   if (m_settings.checked("xroll") && m_hooks.rollbackSave) m_hooks.rollbackSave(name, source, target);
   // A target that is there and cannot be replaced is dealt with below, not reported as an error.
-  if (m_services.copier.CopyFileAdv(source, target, entryExists(target))) {
+  const bool quiet = entryExists(target);
+  // A downloaded file that is not kept becomes the base itself where it can: no second copy.
+  const bool placed = m_receivedOnDisk ? m_services.copier.MoveFileAdv(source, target, quiet)
+                                       : m_services.copier.CopyFileAdv(source, target, quiet);
+  if (placed) {
     PendingReplacements(m_services.pendingListPath).cancel(target, log);
+    m_installedFolders.insert(std::filesystem::path(target).parent_path().string());
     m_installed.push_back(name);
     log.WriteLog("Успешно установлен файл: '" + name + "'.", kind::Event, 2);
     ++m_counts.installed;
@@ -185,7 +224,8 @@ void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& 
     }
   }
   if (m_settings.checked("notdel")) return;
-  if (m_services.folders.DeleteFileLogged(source)) {
+  // A file that became the base is gone from the temporary folder already.
+  if (!entryExists(source) || m_services.folders.DeleteFileLogged(source)) {
     log.WriteLog("Удален временный файл: '" + name + "'.", kind::NoError, 0);
   } else {
     log.WriteLog("Ошибка удаления файла: '" + name + "'.", kind::Error, 3);

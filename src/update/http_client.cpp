@@ -1,474 +1,193 @@
 #include "update/http_client.h"
 
 #include "update/curl_driver.h"
-
-#include "core/text.h"
-
-#include "files/path_text.h"
+#include "update/http_transfer.h"
+#include "update/transfer_progress.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
-#include <span>
-#include <string_view>
-#include <utility>
 
 namespace vex {
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// More transfers at once than this gain nothing from one mirror and only load it.
+constexpr std::size_t MaxParallelTransfers = 16;
 
-// The status bar gets the running count ten times a second at most, besides the final
-// one; a big file on a fast link must not flood the window.
-constexpr auto ProgressInterval = std::chrono::milliseconds(100);
-constexpr long MaxRedirects = 5;
-// The longest wait for socket activity; the progress callback, and so the stop flag, runs
-// after each.
-
-const std::string StoppedText = "Соединение прервано пользователем";
-const std::string ClientStatusPrefix = "Сообщение клиента Indy/HTTP: ";
-
-// What libcurl says about the connection that is worth a log line. Its other texts are
-// chatty, and some name the user ("Proxy auth using Basic with user ...").
-constexpr std::string_view ClientStatusTexts[] = {"Trying ", "Connected to ",
-                                                  "Re-using existing connection", "Connection #",
-                                                  "Closing connection"};
-
-struct TextHeader {
-  std::string_view name;
-  std::string HttpExchange::*field;
-};
-
-constexpr TextHeader RequestHeaders[] = {
-    {"Host", &HttpExchange::host},
-    {"User-Agent", &HttpExchange::userAgent},
-    {"Connection", &HttpExchange::connection},
-    {"Cache-Control", &HttpExchange::cacheControl},
-    {"Proxy-Connection", &HttpExchange::proxyConnection},
-    {"Range", &HttpExchange::range},
-    {"From", &HttpExchange::from},
-};
-
-constexpr TextHeader ResponseHeaders[] = {
-    {"Server", &HttpExchange::server},
-    {"Connection", &HttpExchange::responseConnection},
-    {"Proxy-Connection", &HttpExchange::responseProxyConnection},
-    {"Cache-Control", &HttpExchange::responseCacheControl},
-    {"Location", &HttpExchange::location},
-    {"Content-Type", &HttpExchange::contentType},
-    {"Content-Version", &HttpExchange::contentVersion},
-    {"Content-Encoding", &HttpExchange::contentEncoding},
-    {"Content-Language", &HttpExchange::contentLanguage},
-    {"Accept-Ranges", &HttpExchange::acceptRanges},
-};
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return equalsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-// Whether a comma-separated header value such as "keep-alive, Upgrade" holds the token.
-bool hasToken(std::string_view list, std::string_view token) {
-  while (!list.empty()) {
-    const auto comma = list.find(',');
-    if (equalsNoCase(trimBlanks(list.substr(0, comma)), token)) return true;
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
-  }
-  return false;
-}
-
-std::optional<std::int64_t> leadingNumber(std::string_view text) {
-  text = trimBlanks(text);
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) return std::nullopt;
-  return value;
-}
-
-// A port that is not a number counts as 80.
-long proxyPort(std::string_view text) {
-  text = trimBlanks(text);
-  long port = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  const bool whole = error == std::errc() && end == text.data() + text.size();
-  return whole && port > 0 && port < 65536 ? port : 80;
-}
-
-bool storeTextHeader(std::span<const TextHeader> table, HttpExchange& exchange,
-                     std::string_view line) {
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string_view name = trimBlanks(line.substr(0, colon));
-  for (const TextHeader& header : table) {
-    if (equalsNoCase(header.name, name)) {
-      exchange.*header.field = trimBlanks(line.substr(colon + 1));
-      return true;
-    }
-  }
-  return false;
-}
-
-// "bytes 0-499/1234", or "bytes */1234" for a range the server could not satisfy.
-void storeContentRange(HttpExchange& exchange, std::string_view value) {
-  value = trimBlanks(value);
-  if (startsWithNoCase(value, "bytes ")) value.remove_prefix(6);
-  const auto slash = value.find('/');
-  const auto dash = value.find('-');
-  if (dash < slash) {
-    exchange.contentRangeStart = leadingNumber(value.substr(0, dash)).value_or(0);
-    exchange.contentRangeEnd = leadingNumber(value.substr(dash + 1, slash - dash - 1)).value_or(0);
-  }
-  if (slash != std::string_view::npos)
-    exchange.contentRangeInstanceLength = leadingNumber(value.substr(slash + 1)).value_or(0);
-}
-
-void storeResponseHeader(HttpExchange& exchange, std::string_view line) {
-  if (storeTextHeader(ResponseHeaders, exchange, line)) return;
-  const auto colon = line.find(':');
-  if (colon == std::string_view::npos) return;
-  const std::string_view name = trimBlanks(line.substr(0, colon));
-  const std::string_view value = line.substr(colon + 1);
-  if (equalsNoCase(name, "Content-Length"))
-    exchange.contentLength = leadingNumber(value).value_or(-1);
-  else if (equalsNoCase(name, "Content-Range"))
-    storeContentRange(exchange, value);
-}
-
-// Whether the server means to keep the connection open after this response.
-bool keepsAlive(const HttpExchange& exchange) {
-  const auto says = [&exchange](std::string_view token) {
-    return hasToken(exchange.responseConnection, token) ||
-           hasToken(exchange.responseProxyConnection, token);
-  };
-  if (says("close")) return false;
-  return exchange.responseHttp11 || says("keep-alive");
-}
-
-// "GET http://host/file HTTP/1.1": no colon in the method, a version at the end.
-bool isRequestLine(std::string_view line) {
-  const auto firstSpace = line.find(' ');
-  const auto lastSpace = line.rfind(' ');
-  return firstSpace != std::string_view::npos &&
-         line.substr(0, firstSpace).find(':') == std::string_view::npos &&
-         line.substr(lastSpace + 1).starts_with("HTTP/");
-}
-
-
-std::string receivedText(std::int64_t received, std::int64_t expected) {
-  char text[128];
-  std::snprintf(text, sizeof text, "Получено %lld из %lld байт (%3.1f%%)",
-                static_cast<long long>(received), static_cast<long long>(expected),
-                static_cast<double>(received) * 100.0 / static_cast<double>(expected));
-  return text;
-}
-
-CurlList requestHeaders(bool noCache) {
-  CurlList list(curl_slist_append(nullptr, "Accept: text/html, */*"));
-  if (noCache) {
-    list.reset(curl_slist_append(list.release(), "Cache-Control: no-cache"));
-    list.reset(curl_slist_append(list.release(), "Pragma: no-cache"));
-  }
-  return list;
-}
-
-void applySettings(CURL* easy, const HttpSettings& settings, curl_slist* headers) {
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  // Mirrors move; a redirect may lead elsewhere on the web, never to another kind of address.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                   settings.http11 ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  if (!settings.userAgent.empty())
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.userAgent.c_str());
-  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
-  // The settings are the whole truth: an empty proxy means none, whatever http_proxy or
-  // no_proxy in the environment say (proxy detection has read them already).
-  curl_easy_setopt(easy, CURLOPT_PROXY, settings.proxyHost.c_str());
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
-  if (!settings.proxyHost.empty()) {
-    curl_easy_setopt(easy, CURLOPT_PROXYPORT, proxyPort(settings.proxyPort));
-    if (settings.proxyAuth) {
-      curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
-      curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, settings.proxyUser.c_str());
-      curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, settings.proxyPassword.c_str());
-    }
-  }
-  if (settings.serverAuth) {
-    curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
-    curl_easy_setopt(easy, CURLOPT_USERNAME, settings.serverUser.c_str());
-    curl_easy_setopt(easy, CURLOPT_PASSWORD, settings.serverPassword.c_str());
-  }
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
-  // A tunnel's "200 Connection established" is not the answer to our request.
-  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+HttpError fileCreationError(const std::string& path) {
+  const int code = errno;
+  return HttpError(HttpError::Kind::Other, code, "Не удалось создать файл '" + path + "': " + std::strerror(code));
 }
 
 } // namespace
-
 
 struct HttpClient::Session {
   Session() {
     if (!driver.ready()) throw std::bad_alloc();
   }
-  CURLcode perform() {
-    std::string multiError;
-    const CURLcode result = driver.perform(multiError);
-    if (!multiError.empty()) throw HttpError(HttpError::Kind::Other, 0, multiError);
-    return result;
-  }
   CurlDriver driver;
 };
 
-// One GET: the callbacks of libcurl, the file being written and the progress shown.
-struct HttpClient::Transfer {
-  Transfer(HttpClient& client, const std::string& url, FileHandle file, std::string path, std::int64_t maxBytes)
-      : m_client(client), m_url(url), m_file(std::move(file)), m_path(std::move(path)), m_maxBytes(maxBytes) {
-    m_request.url = url;
-    m_client.m_exchange = m_request;
+namespace {
+
+// The transfers of one batch, each in a slot with an easy handle of its own; all slots share
+// the multi handle and so its open connections.
+class Batch {
+public:
+  Batch(CurlDriver& driver, const std::vector<FileRequest>& requests, std::size_t parallel, const HttpSettings& settings,
+        EventLog& log, const AppState& state, TransferProgress& progress)
+      : m_driver(driver), m_requests(requests), m_settings(settings), m_log(log), m_state(state),
+        m_progress(progress), m_headers(httpRequestHeaders(settings)), m_slots(parallel),
+        m_outcomes(requests.size()), m_failedAt(requests.size()) {}
+
+  ~Batch() {
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+      if (m_slots[slot].transfer) breakOff(slot);
   }
 
-  ~Transfer() {
-    if (m_barShown) m_client.m_ui.progressEnd();
-  }
-
-  void attach(CURL* easy) {
-    curl_easy_setopt(easy, CURLOPT_URL, m_url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    if (m_maxBytes >= 0) curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBytes));
-    // The debug channel is the only one that shows the request as sent and the
-    // connection's stages.
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-  }
-
-  std::int64_t finish(CURL* easy, CURLcode result) {
-    const HttpExchange& exchange = m_client.m_exchange;
-    if (result == CURLE_ABORTED_BY_CALLBACK)
-      throw HttpError(HttpError::Kind::Other, 0, StoppedText);
-    // A redirect that was not followed (too many, another kind of address) is told as such.
-    const bool redirectNotFollowed = exchange.statusCode / 100 == 3 && result != CURLE_OK;
-    if (exchange.statusCode != 0 && !succeeded() && !redirectNotFollowed)
-      throw HttpError(HttpError::Kind::Http, static_cast<int>(exchange.statusCode),
-                      exchange.statusText);
-    if (result != CURLE_OK) throw failure(easy, result);
-    if (std::fclose(m_file.release()) != 0) throw writeFailure(errno);
-    showProgress(true);
-    m_barShown = false;
-    m_client.m_ui.progressEnd();
-    m_client.m_ui.status(0, "Файл получен");
-    logRedirect(easy);
-    LogHttpExchange(m_client.m_log, exchange);
-    return m_received;
+  std::size_t run(const std::function<void(std::size_t)>& starting,
+                  const std::function<void(std::size_t, const FileOutcome&)>& finished) {
+    for (;;) {
+      for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+        if (!m_slots[slot].transfer && mayStartNext()) start(slot, m_next++, starting);
+      tellReady(finished);
+      if (!anyRunning()) break;
+      std::string multiError;
+      if (!m_driver.step(multiError)) failRunning(multiError);
+      collectDone();
+    }
+    return m_told;
   }
 
 private:
-  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<Transfer*>(self)->responseLine(trimBlanks(std::string_view(data, size * count)));
-    return size * count;
+  struct Slot {
+    std::unique_ptr<HttpTransfer> transfer;
+    std::size_t index = 0;
+  };
+
+  bool mayStartNext() const { return m_next < m_requests.size() && m_next < m_failedAt && !m_state.stopRequested; }
+
+  bool anyRunning() const {
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.transfer != nullptr; });
   }
 
-  static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self) {
-    return static_cast<Transfer*>(self)->body(data, size * count);
+  void start(std::size_t slot, std::size_t index, const std::function<void(std::size_t)>& starting) {
+    if (starting) starting(index);
+    const FileRequest& request = m_requests[index];
+    FileHandle file(std::fopen(request.path.c_str(), "wb"));
+    if (!file) {
+      failed(index, FileOutcome{0, std::make_exception_ptr(fileCreationError(request.path)), {}});
+      return;
+    }
+    auto transfer = std::make_unique<HttpTransfer>(request, std::move(file), m_log, m_state, m_progress,
+                                                   m_settings.stallTimeoutSeconds);
+    CURL* easy = m_driver.slot(slot);
+    if (!easy) throw std::bad_alloc();
+    // Options go back to their defaults; cookies and open connections stay.
+    curl_easy_reset(easy);
+    applyHttpSettings(easy, m_settings, m_headers.get());
+    transfer->attach(easy);
+    if (const CURLMcode added = curl_multi_add_handle(m_driver.multi(), easy); added != CURLM_OK) {
+      transfer->discard();
+      failed(index, FileOutcome{0, std::make_exception_ptr(HttpError(HttpError::Kind::Other, 0, curl_multi_strerror(added))),
+                                transfer->exchange()});
+      return;
+    }
+    m_slots[slot] = Slot{std::move(transfer), index};
   }
 
-  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Transfer*>(self)->m_client.m_state.stopRequested ? 1 : 0;
-  }
-
-  static int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
-    auto* transfer = static_cast<Transfer*>(self);
-    const std::string_view text(data, size);
-    if (type == CURLINFO_TEXT)
-      transfer->clientStatus(trimBlanks(text));
-    else if (type == CURLINFO_HEADER_OUT)
-      transfer->requestHead(text);
-    return 0;
-  }
-
-  bool succeeded() const {
-    const long code = m_client.m_exchange.statusCode;
-    return code >= 200 && code < 300;
-  }
-
-  void clientStatus(std::string_view text) {
-    for (std::string_view prefix : ClientStatusTexts) {
-      if (startsWithNoCase(text, prefix)) {
-        m_client.m_log.WriteLog(ClientStatusPrefix + std::string(text), kind::NoError, 0);
-        return;
+  void collectDone() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_driver.multi(), &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      const CURLcode result = message->data.result;
+      for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+        if (!m_slots[slot].transfer || m_driver.slot(slot) != message->easy_handle) continue;
+        finish(slot, result);
+        break;
       }
     }
   }
 
-  // The request as it went out; a repeated request (an authentication round) replaces it.
-  // Authorization lines are not kept.
-  void requestHead(std::string_view head) {
-    while (!head.empty()) {
-      const auto end = head.find('\n');
-      const std::string_view line = trimBlanks(head.substr(0, end));
-      head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-      if (isRequestLine(line)) {
-        m_request = HttpExchange{};
-        m_request.url = m_url;
-        m_request.method = line.substr(0, line.find(' '));
-        m_request.requestHttp11 = line.ends_with(" HTTP/1.1");
-      } else {
-        storeTextHeader(RequestHeaders, m_request, line);
-      }
+  void finish(std::size_t slot, CURLcode result) {
+    CURL* easy = m_driver.slot(slot);
+    curl_multi_remove_handle(m_driver.multi(), easy);
+    Slot done = std::move(m_slots[slot]);
+    m_slots[slot] = Slot{};
+    FileOutcome outcome;
+    try {
+      outcome.bytes = done.transfer->finish(easy, result);
+    } catch (const HttpError&) {
+      outcome.error = std::current_exception();
     }
-    m_client.m_exchange = m_request;
-  }
-
-  // Only the last response counts: an interim 1xx or a proxy's refusal starts over.
-  void responseLine(std::string_view line) {
-    HttpExchange& exchange = m_client.m_exchange;
-    if (line.starts_with("HTTP/")) {
-      exchange = m_request;
-      const auto space = line.find(' ');
-      exchange.responseHttp11 = line.substr(0, space) == "HTTP/1.1";
-      exchange.statusText =
-          space == std::string_view::npos ? std::string_view() : trimBlanks(line.substr(space));
-      exchange.statusCode = static_cast<long>(leadingNumber(exchange.statusText).value_or(0));
-    } else if (!line.empty()) {
-      storeResponseHeader(exchange, line);
+    outcome.exchange = done.transfer->exchange();
+    if (outcome.error) {
+      failed(done.index, std::move(outcome));
     } else {
-      exchange.keepAlive = keepsAlive(exchange);
-      if (succeeded() && !m_barShown) beginBody();
+      m_outcomes[done.index] = std::move(outcome);
     }
   }
 
-  void beginBody() {
-    m_expected = std::max<std::int64_t>(m_client.m_exchange.contentLength, 0);
-    m_barShown = true;
-    m_shownAt = Clock::now();
-    m_client.m_ui.progressBegin(m_expected);
-    m_client.m_ui.status(0, "Получение файла размером " + std::to_string(m_expected) + " байт");
-  }
-
-  void logRedirect(CURL* easy) const {
-    char* final = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &final);
-    if (final && m_url != final)
-      m_client.m_log.WriteLog("Файл получен по новому адресу: " + std::string(final) + ".", kind::NoError, 1);
-  }
-
-  std::size_t body(const char* data, std::size_t size) {
-    // The page of an error answer is not the file.
-    if (!succeeded()) return size;
-    if (m_maxBytes >= 0 && m_received + static_cast<std::int64_t>(size) > m_maxBytes) {
-      m_tooLarge = true;
-      return CURL_WRITEFUNC_ERROR;
+  // Files behind a failure are never told: those still coming are broken off, those already
+  // here removed.
+  void failed(std::size_t index, FileOutcome outcome) {
+    if (index > m_failedAt) {
+      std::remove(m_requests[index].path.c_str());
+      return;
     }
-    if (std::fwrite(data, 1, size, m_file.get()) != size) {
-      m_writeErrno = errno;
-      return CURL_WRITEFUNC_ERROR;
+    m_outcomes[index] = std::move(outcome);
+    if (index == m_failedAt) return;
+    m_failedAt = index;
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+      if (m_slots[slot].transfer && m_slots[slot].index > index) breakOff(slot);
+    for (std::size_t later = index + 1; later < m_outcomes.size(); ++later) {
+      if (m_outcomes[later] && !m_outcomes[later]->error) std::remove(m_requests[later].path.c_str());
+      m_outcomes[later].reset();
     }
-    m_received += static_cast<std::int64_t>(size);
-    showProgress(false);
-    return size;
   }
 
-  void showProgress(bool final) {
-    const auto now = Clock::now();
-    if (m_received == m_shown || (!final && now - m_shownAt < ProgressInterval)) return;
-    m_shown = m_received;
-    m_shownAt = now;
-    m_client.m_ui.progress(m_received);
-    if (m_expected > 0) m_client.m_ui.status(1, receivedText(m_received, m_expected));
-  }
-
-  HttpError writeFailure(int code) const {
-    return HttpError(HttpError::Kind::Other, code,
-                     "Ошибка записи в файл '" + m_path + "': " + std::strerror(code));
-  }
-
-  HttpError failure(CURL* easy, CURLcode result) const {
-    if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED)
-      return HttpError(HttpError::Kind::Other, 0,
-                       "Файл больше " + std::to_string(m_maxBytes) + " байт: передача прервана");
-    if (result == CURLE_TOO_MANY_REDIRECTS)
-      return HttpError(HttpError::Kind::Other, 0,
-                       "Слишком много переадресаций (больше " + std::to_string(MaxRedirects) + ")");
-    const std::string detail = m_errorText[0] ? m_errorText : curl_easy_strerror(result);
-    long osErrno = 0;
-    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
-    const auto socketError = [](int code) {
-      return HttpError(HttpError::Kind::Socket, code, std::strerror(code));
-    };
-    switch (result) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      // The resolver's failures have no error number.
-      return HttpError(HttpError::Kind::Socket, 0, detail);
-    case CURLE_COULDNT_CONNECT:
-      return socketError(osErrno != 0 ? static_cast<int>(osErrno) : ECONNREFUSED);
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-      if (osErrno != 0) return socketError(static_cast<int>(osErrno));
-      break;
-    case CURLE_PARTIAL_FILE:
-      return HttpError(HttpError::Kind::Socket, ECONNRESET,
-                       "Соединение закрыто до конца файла: получено " + std::to_string(m_received) +
-                           " из " + std::to_string(m_expected) + " байт");
-    case CURLE_OPERATION_TIMEDOUT: {
-      curl_off_t connectedAfter = 0;
-      curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfter);
-      if (connectedAfter == 0) return socketError(ETIMEDOUT);
-      return HttpError(HttpError::Kind::Other, 0,
-                       "Передача остановилась: от сервера нет данных " +
-                           std::to_string(m_client.m_settings.stallTimeoutSeconds) + " с");
+  void failRunning(const std::string& multiError) {
+    for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+      if (!m_slots[slot].transfer) continue;
+      const std::size_t index = m_slots[slot].index;
+      const HttpExchange exchange = m_slots[slot].transfer->exchange();
+      breakOff(slot);
+      failed(index, FileOutcome{0, std::make_exception_ptr(HttpError(HttpError::Kind::Other, 0, multiError)), exchange});
     }
-    case CURLE_WRITE_ERROR: return writeFailure(m_writeErrno);
-    default: break;
-    }
-    return HttpError(HttpError::Kind::Other, 0, detail);
   }
 
-  HttpClient& m_client;
-  const std::string& m_url;
-  FileHandle m_file;
-  std::string m_path;
-  HttpExchange m_request;
-  char m_errorText[CURL_ERROR_SIZE] = {};
-  std::int64_t m_maxBytes;
-  bool m_tooLarge = false;
-  int m_writeErrno = 0;
-  bool m_barShown = false;
-  std::int64_t m_expected = 0;
-  std::int64_t m_received = 0;
-  std::int64_t m_shown = -1;
-  Clock::time_point m_shownAt;
+  void breakOff(std::size_t slot) {
+    curl_multi_remove_handle(m_driver.multi(), m_driver.slot(slot));
+    m_slots[slot].transfer->discard();
+    m_slots[slot] = Slot{};
+  }
+
+  void tellReady(const std::function<void(std::size_t, const FileOutcome&)>& finished) {
+    while (m_told < m_outcomes.size() && m_told <= m_failedAt && m_outcomes[m_told]) {
+      finished(m_told, *m_outcomes[m_told]);
+      ++m_told;
+    }
+  }
+
+  CurlDriver& m_driver;
+  const std::vector<FileRequest>& m_requests;
+  const HttpSettings& m_settings;
+  EventLog& m_log;
+  const AppState& m_state;
+  TransferProgress& m_progress;
+  CurlList m_headers;
+  std::vector<Slot> m_slots;
+  std::vector<std::optional<FileOutcome>> m_outcomes;
+  std::size_t m_failedAt;
+  std::size_t m_next = 0;
+  std::size_t m_told = 0;
 };
+
+} // namespace
 
 HttpClient::HttpClient(UiPort& ui, EventLog& log, AppState& state)
     : m_ui(ui), m_log(log), m_state(state), m_session(std::make_unique<Session>()) {}
@@ -478,20 +197,31 @@ HttpClient::~HttpClient() = default;
 void HttpClient::ConfigureHttpClient(const HttpSettings& settings) { m_settings = settings; }
 
 std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path, std::int64_t maxBytes) {
-  FileHandle file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    const int code = errno;
-    throw HttpError(HttpError::Kind::Other, code,
-                    "Не удалось создать файл '" + path + "': " + std::strerror(code));
-  }
-  Transfer transfer(*this, url, std::move(file), path, maxBytes);
-  CURL* easy = m_session->driver.easy();
-  // Options go back to their defaults; cookies and open connections stay.
-  curl_easy_reset(easy);
-  const CurlList headers = requestHeaders(m_settings.noCache);
-  applySettings(easy, m_settings, headers.get());
-  transfer.attach(easy);
-  return transfer.finish(easy, m_session->perform());
+  std::optional<FileOutcome> outcome;
+  transferAll({FileRequest{url, path, maxBytes}}, 1, false, nullptr,
+              [&outcome](std::size_t, const FileOutcome& told) { outcome = told; });
+  // A single request is always told, unless the stop flag kept it from starting.
+  if (!outcome) throw HttpError(HttpError::Kind::Other, 0, "Соединение прервано пользователем");
+  if (outcome->error) std::rethrow_exception(outcome->error);
+  return outcome->bytes;
+}
+
+std::size_t HttpClient::GetFiles(const std::vector<FileRequest>& requests,
+                                 const std::function<void(std::size_t)>& starting,
+                                 const std::function<void(std::size_t, const FileOutcome&)>& finished) {
+  return transferAll(requests, m_settings.parallelTransfers, true, starting, finished);
+}
+
+std::size_t HttpClient::transferAll(const std::vector<FileRequest>& requests, std::size_t parallel, bool together,
+                                    const std::function<void(std::size_t)>& starting,
+                                    const std::function<void(std::size_t, const FileOutcome&)>& finished) {
+  TransferProgress progress(m_ui, together ? TransferProgress::Shown::Together : TransferProgress::Shown::OneFile);
+  Batch batch(m_session->driver, requests, std::clamp<std::size_t>(parallel, 1, MaxParallelTransfers), m_settings,
+              m_log, m_state, progress);
+  return batch.run(starting, [&](std::size_t index, const FileOutcome& outcome) {
+    m_exchange = outcome.exchange;
+    finished(index, outcome);
+  });
 }
 
 } // namespace vex

@@ -4,7 +4,10 @@
 #include "core/ui_port.h"
 #include "log/event_log.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +30,7 @@ struct HttpSettings {
   bool http11 = false;   // HTTP/1.1 instead of HTTP/1.0
   long connectTimeoutSeconds = 30; // a server that does not answer
   long stallTimeoutSeconds = 60;   // a transfer that stops moving
+  std::size_t parallelTransfers = 4; // files fetched at once by GetFiles
 };
 
 // The headers of the last exchange, as the log dump shows them.
@@ -61,6 +65,21 @@ private:
   int m_code;
 };
 
+// One file of a batch: where it comes from, where it goes, and the most it may hold
+// (negative: no limit).
+struct FileRequest {
+  std::string url;
+  std::string path;
+  std::int64_t maxBytes = -1;
+};
+
+// How one file of a batch went.
+struct FileOutcome {
+  std::int64_t bytes = 0;
+  std::exception_ptr error; // an HttpError; empty when the file arrived
+  HttpExchange exchange;
+};
+
 // One HTTP client for an update run: GET into a file, with the progress in the status bar
 // and the stop flag breaking a transfer at once.
 class HttpClient {
@@ -74,11 +93,22 @@ public:
   // is broken off. Raises HttpError; on success the exchange is logged. Returns the number
   // of bytes written.
   std::int64_t GetFile(const std::string& url, const std::string& path, std::int64_t maxBytes = -1);
+  // Fetches the files with up to parallelTransfers at once over the connections kept
+  // open, the progress showing their sum. starting(i) is called as a transfer begins;
+  // finished(i, outcome) comes in the order of the requests, as if they were fetched one
+  // after another: after the first failure nothing new starts, the transfers behind it are
+  // broken off with their files removed, and nothing after it is told. The stop flag breaks
+  // off every transfer. Returns how many outcomes were told: fewer than requested after a
+  // failure, or when the stop flag was set while files still waited.
+  std::size_t GetFiles(const std::vector<FileRequest>& requests, const std::function<void(std::size_t)>& starting,
+                       const std::function<void(std::size_t, const FileOutcome&)>& finished);
   const HttpExchange& lastExchange() const { return m_exchange; }
 
 private:
   struct Session;
-  struct Transfer;
+  std::size_t transferAll(const std::vector<FileRequest>& requests, std::size_t parallel, bool together,
+                          const std::function<void(std::size_t)>& starting,
+                          const std::function<void(std::size_t, const FileOutcome&)>& finished);
   UiPort& m_ui;
   EventLog& m_log;
   AppState& m_state;

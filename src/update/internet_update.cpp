@@ -171,9 +171,9 @@ bool InternetUpdate::fetchList(DownloadQueue& queue) {
 
   QueueBuilder builder(log, m_services.dialogs, m_services.checksum, queueRules(), m_hooks.fileDescription,
                        m_hooks.blacklisted);
-  const EntryFolders folders = entryFolders();
+  const InstallGuard guard(entryFolders());
   for (const std::string& line : choice.lines) {
-    const EntryResult read = readEntry(line, folders, log);
+    const EntryResult read = readEntry(line, guard, log);
     if (read.outcome == EntryOutcome::Entry) builder.consider(read.entry);
   }
   queue = builder.take();
@@ -350,6 +350,9 @@ HttpSettings httpSettingsOf(const Settings& settings) {
   http.userAgent = settings.text("huser");
   http.noCache = settings.checked("nocache");
   http.http11 = settings.checked("newhttp");
+  long long parallel = 4;
+  if (IniFile::parseWholeNumber(settings.text("httpparallel"), parallel) && parallel > 0)
+    http.parallelTransfers = static_cast<std::size_t>(parallel);
   return http;
 }
 

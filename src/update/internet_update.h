@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,8 @@ private:
   bool unpackArchive(const std::string& archive, const std::vector<std::string>& taken,
                      std::vector<std::string>& prepared);
   void install(const DownloadQueue& queue);
-  void installFile(const DownloadQueue& queue, const std::string& name, const EntryFolders& folders);
+  void installFile(const DownloadQueue& queue, const std::string& name, const InstallGuard& guard);
+  void syncInstalledFolders();
   bool scheduleForNextStart(const std::string& name, const std::string& source, const std::string& target);
   void countRecordsAfter();
   void summary(const DownloadQueue& queue);
@@ -131,6 +133,8 @@ private:
   std::string m_version;
   std::vector<std::string> m_received;
   std::vector<std::string> m_installed;
+  std::set<std::string> m_installedFolders;
+  bool m_receivedOnDisk = false;
   std::int64_t m_recordsBefore = -1;
   std::int64_t m_recordsAfter = -1;
 };

@@ -62,8 +62,9 @@ void PendingReplacements::cancel(const std::string& target, EventLog& log) const
 int PendingReplacements::applyAll(EventLog& log, const EntryFolders& folders) const {
   int applied = 0;
   std::vector<Entry> remaining;
+  const InstallGuard guard(folders);
   for (const Entry& entry : read()) {
-    if (!besideItsTarget(entry.staged, entry.target) || !mayInstallAt(entry.target, folders)) {
+    if (!besideItsTarget(entry.staged, entry.target) || !guard.mayInstallAt(entry.target)) {
       log.WriteLog("Отложенная замена отклонена: '" + entry.target + "' вне каталогов, которые меняет обновление.",
                    kind::Error, 3);
       continue;

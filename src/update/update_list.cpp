@@ -181,24 +181,24 @@ VersionChoice chooseVersion(const UpdateList& list, const std::optional<std::str
 
 // A list written elsewhere may only install into the anti-virus, never over an arbitrary file
 // of the system or over the program's own files.
-bool insideUpdateFolders(const std::string& path, const EntryFolders& folders) {
-  const std::filesystem::path target = realPath(path);
-  for (const std::string* folder : {&folders.bases, &folders.program, &folders.variables.systemDir})
+InstallGuard::InstallGuard(EntryFolders folders) : m_folders(std::move(folders)) {
+  for (const std::string* folder : {&m_folders.bases, &m_folders.program, &m_folders.variables.systemDir})
     // A folder that is not known must not admit every path.
-    if (!folder->empty() && within(target, realFolder(*folder))) return true;
-  return false;
+    if (!folder->empty()) m_updateFolders.push_back(realFolder(*folder));
+  for (const std::string& own : m_folders.ownPaths) m_ownPaths.push_back(realFolder(own));
 }
 
-bool isOwnPath(const std::string& path, const EntryFolders& folders) {
+bool InstallGuard::insideUpdateFolders(const std::string& path) const {
   const std::filesystem::path target = realPath(path);
-  return std::any_of(folders.ownPaths.begin(), folders.ownPaths.end(), [&target](const std::string& own) {
-    const std::filesystem::path real = realFolder(own);
-    return target == real || within(target, real);
-  });
+  return std::any_of(m_updateFolders.begin(), m_updateFolders.end(),
+                     [&target](const std::filesystem::path& folder) { return within(target, folder); });
 }
 
-bool mayInstallAt(const std::string& path, const EntryFolders& folders) {
-  return insideUpdateFolders(path, folders) && !isOwnPath(path, folders);
+bool InstallGuard::isOwnPath(const std::string& path) const {
+  const std::filesystem::path target = realPath(path);
+  return std::any_of(m_ownPaths.begin(), m_ownPaths.end(), [&target](const std::filesystem::path& own) {
+    return target == own || within(target, own);
+  });
 }
 
 std::string defaultInstallPath(const std::string& name, const EntryFolders& folders) {
@@ -206,8 +206,9 @@ std::string defaultInstallPath(const std::string& name, const EntryFolders& fold
   return platform::withTrailingDelimiter(base ? folders.bases : folders.program) + name;
 }
 
-EntryResult readEntry(std::string_view line, const EntryFolders& folders, EventLog& log,
+EntryResult readEntry(std::string_view line, const InstallGuard& guard, EventLog& log,
                       const EnvironmentLookup& environment) {
+  const EntryFolders& folders = guard.folders();
   EntryResult result;
   if (line.empty() || (line.front() != '+' && line.front() != '=')) return result;
   std::string_view body = firstChars(line.substr(1), MaxEntryChars);
@@ -231,8 +232,8 @@ EntryResult readEntry(std::string_view line, const EntryFolders& folders, EventL
 
   // An empty name would install over the folder itself.
   const bool outside =
-      !isPlainFileName(entry.name) || hasParentElement(target) || !insideUpdateFolders(entry.path, folders);
-  if (outside || isOwnPath(entry.path, folders)) {
+      !isPlainFileName(entry.name) || hasParentElement(target) || !guard.insideUpdateFolders(entry.path);
+  if (outside || guard.isOwnPath(entry.path)) {
     log.WriteLog("Файл '" + entry.name + "' не будет получен: путь установки '" + entry.path +
                      (outside ? "' вне каталогов антивируса." : "' занят файлом самой программы."),
                  kind::Error, 3);

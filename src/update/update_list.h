@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,12 +52,22 @@ struct EntryFolders {
   std::vector<std::string> ownPaths;
 };
 
-// Whether a path lies inside the bases, the anti-virus or the system folder, links of its
-// folders resolved; and whether it is one of the program's own files or inside one of its
-// own folders. An update may write a file only where the first holds and the second not.
-bool insideUpdateFolders(const std::string& path, const EntryFolders& folders);
-bool isOwnPath(const std::string& path, const EntryFolders& folders);
-bool mayInstallAt(const std::string& path, const EntryFolders& folders);
+// Where an update may write: inside the bases, the anti-virus or the system folder, links of
+// the folders resolved, and never one of the program's own files or inside one of its own
+// folders. The folders are resolved once, when the guard is made; each path when asked.
+class InstallGuard {
+public:
+  explicit InstallGuard(EntryFolders folders);
+  const EntryFolders& folders() const { return m_folders; }
+  bool insideUpdateFolders(const std::string& path) const;
+  bool isOwnPath(const std::string& path) const;
+  bool mayInstallAt(const std::string& path) const { return insideUpdateFolders(path) && !isOwnPath(path); }
+
+private:
+  EntryFolders m_folders;
+  std::vector<std::filesystem::path> m_updateFolders;
+  std::vector<std::filesystem::path> m_ownPaths;
+};
 
 // One entry line of a version section, read.
 struct UpdateEntry {
@@ -77,8 +88,8 @@ struct EntryResult {
 // are for another system here), path variables, name, install path and CRC, with the log
 // lines of the other-system skip and of an unreadable CRC. Targets from outside are
 // checked: a name that is no plain file name, a ".." element, or a target where an update
-// may not write (mayInstallAt) is refused with an error line.
-EntryResult readEntry(std::string_view line, const EntryFolders& folders, EventLog& log,
+// may not write (the guard's mayInstallAt) is refused with an error line.
+EntryResult readEntry(std::string_view line, const InstallGuard& guard, EventLog& log,
                       const EnvironmentLookup& environment = processEnvironment);
 
 // The install path of a bare file name by the default rule: ".vdb" into the bases folder,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vex {
 namespace {
@@ -53,6 +54,42 @@ protected:
   std::string source = dir / "source.vdb";
   std::string target = dir / "target.vdb";
 };
+
+// A finished download takes its target's place itself on one file system; the alternative
+// copy, an identical target and another file system still copy.
+TEST_F(FileCopierTest, MoveTakesTheTargetsPlaceWhereItCanAndCopiesElsewhere) {
+  const std::string otherFileSystem = "/dev/shm";
+  struct stat here {}, there {};
+  const bool haveOther = stat(otherFileSystem.c_str(), &there) == 0 && stat(dir.path().c_str(), &here) == 0 &&
+                         here.st_dev != there.st_dev && access(otherFileSystem.c_str(), W_OK) == 0;
+  struct Case {
+    const char* label;
+    std::string source;
+    CopyOptions options;
+    const char* oldTarget; // nullptr: no target yet
+    bool sourceStays;
+  };
+  std::vector<Case> cases = {
+      {"new target", source, {}, nullptr, false},
+      {"older target", source, {}, "older base", false},
+      {"identical target", source, {}, "new base", true},
+      {"alternative copy", source, CopyOptions{true, false, 4096}, "older base", true},
+  };
+  const std::string elsewhere = otherFileSystem + "/vexbase-move-test-" + std::to_string(getpid());
+  if (haveOther) cases.push_back({"another file system", elsewhere, {}, "older base", true});
+  for (const Case& c : cases) {
+    test::writeFile(c.source, "new base");
+    fs::remove(target);
+    if (c.oldTarget) test::writeFile(target, c.oldTarget);
+
+    EXPECT_TRUE(copier(c.options).MoveFileAdv(c.source, target, false)) << c.label;
+    EXPECT_EQ(test::readFile(target), "new base") << c.label;
+    EXPECT_EQ(test::exists(c.source), c.sourceStays) << c.label;
+    EXPECT_EQ(folderEntries(dir.path()).size(), c.sourceStays && c.source == source ? 2u : 1u)
+        << c.label << ": no staged file is left";
+    fs::remove(c.source);
+  }
+}
 
 TEST_F(FileCopierTest, CopyOntoItsOwnPathIsRefusedEvenWhenQuiet) {
   test::writeFile(source, "x");

@@ -163,7 +163,7 @@ TEST_F(ControlInventoryTest, ControlsNoKeyCoversAreThereToo) {
     ASSERT_NE(spec, nullptr) << name;
     EXPECT_EQ(spec->kind, kind) << name;
   }
-  EXPECT_EQ(inventory.size(), 159u + unstored.size());
+  EXPECT_EQ(inventory.size(), 160u + unstored.size());
 }
 
 TEST_F(ControlInventoryTest, PagesAreThoseOfTheWindowInOrder) {
@@ -213,6 +213,7 @@ TEST_F(ControlInventoryTest, LevelListsOfferTheFiveLevels) {
 TEST_F(ControlInventoryTest, OnlyTheNamedEditsStartWithText) {
   const std::map<std::string, std::string> texts = {
       {"copybuf", "64"},
+      {"httpparallel", "4"},
       {"pport", "80"},
       {"_lochttpport", "16555"},
       {"maxcon", "0"},

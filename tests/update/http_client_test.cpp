@@ -79,7 +79,7 @@ std::vector<Line> recordDump(const std::string& url, int port) {
                "Запрос: HTTP 1.1 = 0.",
                "Запрос: Host = 127.0.0.1:" + std::to_string(port) + ".",
                "Запрос: UserAgent = Vexbase test.",
-               "Запрос: Connection = .",
+               "Запрос: Connection = keep-alive.",
                "Запрос: CacheControl = no-cache.",
                "Запрос: ProxyConnection = .",
                "Запрос: Method = GET.",

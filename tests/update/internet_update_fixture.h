@@ -49,7 +49,8 @@ protected:
   void mark(const char* fault, const std::string& name) { test::writeFile(www + fault, name + "\n"); }
 
   test::LoopbackPeer startMirror() {
-    return test::startPythonScript(std::string(VEXBASE_FIXTURES) + "/http/mirror_server.py", {www, requests});
+    return test::startPythonScript(std::string(VEXBASE_FIXTURES) + "/http/mirror_server.py",
+                                   {www, requests, connections});
   }
 
   bool runUpdate(const test::LoopbackPeer& mirror) { return runUpdateFrom(mirror.url("/")); }
@@ -69,6 +70,11 @@ protected:
     const auto texts = ui.logTexts();
     return std::find(texts.begin(), texts.end(), line) != texts.end();
   }
+  // How many connections the mirror accepted.
+  std::size_t connectionCount() const {
+    const std::string lines = test::exists(connections) ? test::readFile(connections) : "";
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  }
   std::vector<std::string> requested() const {
     std::vector<std::string> paths;
     std::istringstream lines(test::exists(requests) ? test::readFile(requests) : "");
@@ -82,6 +88,7 @@ protected:
   std::string temp = dir / "tmp/";
   std::string system = dir / "system";
   std::string requests = dir / "requests.log";
+  std::string connections = dir / "connections.log";
   Settings settings{controlInventory()};
   AppState state;
   FileChecksum checksum{log, dialogs};

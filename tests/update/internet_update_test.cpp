@@ -126,6 +126,61 @@ TEST_F(InternetUpdateTest, FailedBaseFileEndsTheDownloadsAndTheRestIsInstalled) 
   }
 }
 
+// Several files travel at once, yet they count as if they came one after another: a fault
+// ends the downloads there, and what arrived behind it is neither counted nor left behind.
+TEST_F(InternetUpdateTest, FilesTravelTogetherButCountInQueueOrder) {
+  const auto mirror = startMirror();
+  for (const std::string parallel : {"1", "4"}) {
+    ui.clear();
+    fs::remove_all(bases);
+    fs::create_directories(bases);
+    const std::string first(500, '1'); // half a second at the mirror's trickle
+    publish("drw50001.vdb", first);
+    mark(".slow", "drw50001.vdb");
+    publish("drw50003.vdb", "third");
+    writeList({"+drw50001.vdb, 0", "+drw50002.vdb, 0", "+drw50003.vdb, 0"});
+    settings.setText("httpparallel", parallel);
+
+    EXPECT_FALSE(runUpdate(mirror)) << parallel;
+    EXPECT_EQ(test::readFile(bases + "drw50001.vdb"), first) << parallel;
+    EXPECT_FALSE(test::exists(bases + "drw50003.vdb")) << parallel;
+    EXPECT_FALSE(test::exists(temp + "vexbase_tmp/drw50003.vdb")) << parallel;
+    EXPECT_TRUE(logged("Получены не все файлы (1 из 3).")) << parallel;
+    EXPECT_TRUE(logged("Успешно получен файл 'drw50001.vdb'.")) << parallel;
+    EXPECT_FALSE(logged("Успешно получен файл 'drw50003.vdb'.")) << parallel;
+    // One at a time the third is never begun; four at a time it starts with the others.
+    EXPECT_EQ(logged("Получаем 3-й файл (последний) 'drw50003.vdb'."), parallel == "4") << parallel;
+  }
+}
+
+// The files of a run share a few kept connections, and a received file becomes the base
+// itself unless the downloaded copies are to be kept.
+TEST_F(InternetUpdateTest, FilesShareTheirConnectionsAndArriveOnce) {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "drw500" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".vdb";
+    const std::string content(1000 * i, static_cast<char>('a' + i));
+    publish(name, content);
+    entries.push_back("+" + name + ", " + hex(crcOf(content)));
+  }
+  writeList(entries);
+  const auto mirror = startMirror();
+  for (const bool keepDownloads : {false, true}) {
+    fs::remove_all(bases);
+    fs::create_directories(bases);
+    fs::remove(connections);
+    settings.setChecked("notdel", keepDownloads);
+
+    ASSERT_TRUE(runUpdate(mirror)) << keepDownloads;
+    EXPECT_LE(connectionCount(), 4u) << "the list and twelve files over the four transfers' connections";
+    for (int i = 1; i <= 12; ++i) {
+      const std::string name = "drw500" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".vdb";
+      EXPECT_EQ(test::readFile(bases + name), test::readFile(www + name)) << name;
+      EXPECT_EQ(test::exists(temp + "vexbase_tmp/" + name), keepDownloads) << name;
+    }
+  }
+}
+
 TEST_F(InternetUpdateTest, TargetsWithTheirOwnFolder) {
   const std::string driver = "driver";
   publish("vexdrv.sys", driver);

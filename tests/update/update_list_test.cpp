@@ -125,7 +125,7 @@ TEST_F(UpdateListChoice, PicksTheSectionAndLogsEachStep) {
 class UpdateListEntry : public test::EngineFixture {
 protected:
   EntryResult read(std::string_view line) {
-    return readEntry(line, folders, log, [](const std::string&) { return std::string(); });
+    return readEntry(line, InstallGuard(folders), log, [](const std::string&) { return std::string(); });
   }
 
   EntryFolders folders{"/srv/drweb/bases/",
@@ -254,7 +254,7 @@ TEST_F(UpdateListEntry, VariablesComeFromTheEnvironmentFirst) {
   const auto environment = [](const std::string& name) {
     return name == "SYSDIR" ? std::string("/srv/drweb/bases") : std::string();
   };
-  const EntryResult result = readEntry("+%SYSDIR%\\x.vdb, 5", folders, log, environment);
+  const EntryResult result = readEntry("+%SYSDIR%\\x.vdb, 5", InstallGuard(folders), log, environment);
   EXPECT_EQ(result.outcome, EntryOutcome::Entry);
   EXPECT_EQ(result.entry.path, "/srv/drweb/bases/x.vdb");
 }
@@ -336,9 +336,10 @@ TEST_F(UpdateListWriter, TheReaderTakesWhatTheWriterWrote) {
   ASSERT_EQ(choice.lines.size(), files.size());
 
   const EntryFolders folders{"/srv/drweb/bases/", "/srv/drweb/", {}, {}};
+  const InstallGuard guard(folders);
   ui.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const EntryResult result = readEntry(choice.lines[i], folders, log);
+    const EntryResult result = readEntry(choice.lines[i], guard, log);
     EXPECT_EQ(result.outcome, EntryOutcome::Entry) << choice.lines[i];
     EXPECT_EQ(result.entry.name, files[i].name);
     EXPECT_EQ(result.entry.crc, files[i].crc);

@@ -148,4 +148,32 @@ bool StagedFile::commit() {
   return true;
 }
 
+namespace {
+
+// Runs call on the path opened with flags; false (errno set) when either fails.
+template <typename Call>
+bool onOpened(const std::string& path, int flags, Call call) {
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool done = call(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return done;
+}
+
+} // namespace
+
+void startWriteback(const std::string& path) {
+  onOpened(path, O_RDONLY, [](int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
+}
+
+bool moveIntoPlace(const std::string& source, const std::string& target) {
+  return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool flushFileSystemOf(const std::string& path) { return onOpened(path, O_RDONLY, ::syncfs); }
+
+bool syncFolder(const std::string& folder) { return onOpened(folder, O_RDONLY | O_DIRECTORY, ::fsync); }
+
 } // namespace vex::platform

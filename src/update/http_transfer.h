@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/app_state.h"
+#include "log/event_log.h"
+#include "update/curl_driver.h"
+#include "update/http_client.h"
+#include "update/transfer_progress.h"
+
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <string>
+
+namespace vex {
+
+// The request headers every GET of these settings sends.
+CurlList httpRequestHeaders(const HttpSettings& settings);
+// Puts the settings on an easy handle that was just reset; headers must outlive the transfer.
+void applyHttpSettings(CURL* easy, const HttpSettings& settings, curl_slist* headers);
+
+// One GET into an open file: the callbacks of libcurl, the exchange as the log shows it, and
+// what a failure means. The stop flag breaks it off at the next callback.
+class HttpTransfer {
+public:
+  HttpTransfer(const FileRequest& request, FileHandle file, EventLog& log, const AppState& state,
+               TransferProgress& progress, long stallTimeoutSeconds);
+  HttpTransfer(const HttpTransfer&) = delete;
+  HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+  // Points the handle's callbacks at this transfer.
+  void attach(CURL* easy);
+  // After libcurl has ended the transfer: closes the file and logs the exchange. Raises
+  // HttpError when it failed; returns the bytes written.
+  std::int64_t finish(CURL* easy, CURLcode result);
+  // A transfer broken off before its end: its file is closed and removed.
+  void discard();
+  const HttpExchange& exchange() const { return m_exchange; }
+
+private:
+  static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* self);
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  static int onDebug(CURL*, curl_infotype type, char* data, std::size_t size, void* self);
+
+  bool succeeded() const;
+  void clientStatus(std::string_view text);
+  void requestHead(std::string_view head);
+  void responseLine(std::string_view line);
+  void beginBody();
+  void logRedirect(CURL* easy) const;
+  std::size_t body(const char* data, std::size_t size);
+  HttpError writeFailure(int code) const;
+  HttpError failure(CURL* easy, CURLcode result) const;
+
+  const FileRequest& m_requested;
+  FileHandle m_file;
+  EventLog& m_log;
+  const AppState& m_state;
+  TransferProgress& m_progress;
+  long m_stallTimeoutSeconds;
+  HttpExchange m_request;
+  HttpExchange m_exchange;
+  char m_errorText[CURL_ERROR_SIZE] = {};
+  bool m_tooLarge = false;
+  int m_writeErrno = 0;
+  bool m_bodyBegun = false;
+  std::int64_t m_expected = 0;
+  std::int64_t m_received = 0;
+};
+
+} // namespace vex
