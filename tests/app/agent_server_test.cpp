@@ -7,6 +7,7 @@ class AgentServerTest : public QObject {
 
 private slots:
   void servesFreshBasesAfterARemoteUpdate();
+  void loadsNoWindowLibraries();
 };
 
 void AgentServerTest::servesFreshBasesAfterARemoteUpdate() {
@@ -29,6 +30,25 @@ void AgentServerTest::servesFreshBasesAfterARemoteUpdate() {
   QVERIFY(httpGet(port, "/drweb32.lst").contains("drw50002.vdb"));
   QVERIFY(vex::test::msecondsToEnd(agent, SIGTERM, 15000) >= 0);
   QCOMPARE(agent.exitCode(), 0);
+}
+
+// A headless agent runs without the window's library and the widget libraries it pulls in,
+// and without the speech engine while speech is off.
+void AgentServerTest::loadsNoWindowLibraries() {
+  vex::test::UnattendedHome home;
+  const int port = vex::test::freeLoopbackPort();
+  home.writeSettings("uselocalhttpserver=1\nlocalhttpport=" + QByteArray::number(port) + "\nlocalhttpdirpath=" +
+                     home.path().toUtf8() + "/catalog/\n");
+  QProcess agent;
+  home.start(agent, {"--headless"});
+  QTRY_VERIFY_WITH_TIMEOUT(vex::test::httpGet(port, "/drweb32.lst").contains("200"), 15000);
+  QFile maps("/proc/" + QString::number(agent.processId()) + "/maps");
+  QVERIFY(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  QVERIFY(mapped.contains("libQt6Core"));
+  for (const char* library : {"vexbase-window", "libQt6Widgets", "libQt6Gui", "libespeak-ng"})
+    QVERIFY2(!mapped.contains(library), library);
+  QVERIFY(vex::test::msecondsToEnd(agent, SIGTERM, 15000) >= 0);
 }
 
 QTEST_MAIN(AgentServerTest)

@@ -1,29 +1,26 @@
-#include "gui/entry.h"
+#include "app/program.h"
 
+#include "app/application.h"
 #include "app/command_line.h"
 #include "app/command_line_help.h"
-#include "app/application.h"
 #include "app/engine.h"
-#include "app/escaped_exception.h"
 #include "app/entry_actions.h"
+#include "app/escaped_exception.h"
 #include "app/exit_codes.h"
 #include "app/headless_ui_port.h"
-#include "gui/qt_ui_port.h"
-#include "gui/exception_dialog.h"
-#include "gui/main_window.h"
 #include "app/signal_exit.h"
 #include "app/single_instance.h"
 #include "app/termination.h"
-#include "gui/tray_agent.h"
+#include "app/window_layer.h"
 #include "core/build_info.h"
 #include "platform/launcher.h"
+#include "platform/library_loader.h"
 #include "platform/paths.h"
-
-#include <QMessageBox>
 
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 namespace vex {
 namespace {
@@ -34,20 +31,22 @@ bool hasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-void sayAlreadyRunning(bool headless) {
-  std::cerr << SingleInstance::AlreadyRunning << '\n';
-  if (!headless)
-    QMessageBox::information(nullptr, build::ApplicationTitle, QString::fromUtf8(SingleInstance::AlreadyRunning));
-}
-
 // Time for the parts of the program to wind down after everything is saved.
 constexpr unsigned TeardownSeconds = 10;
 
+// The window goes before the application it shows, however runOn leaves.
+struct WindowClosing {
+  WindowLayer* window;
+  ~WindowClosing() {
+    if (window) window->close();
+  }
+};
+
 // The program once its application object exists: with a window when there is a window
-// port, else the agent on the engine alone, without a single widget.
-int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, QtUiPort* windowPort,
+// layer, else the agent on the engine alone, without a single widget.
+int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, WindowLayer* window,
           const CommandLine& line) {
-  const bool headless = windowPort == nullptr;
+  const bool headless = window == nullptr;
   // At once, so a signal while the program is being set up waits for the event loop instead
   // of killing it.
   Termination termination;
@@ -67,24 +66,18 @@ int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, Qt
 
   SingleInstance guard(QString::fromStdString(platform::tempDir()));
   if (!guard.claim()) {
-    sayAlreadyRunning(headless);
+    std::cerr << SingleInstance::AlreadyRunning << '\n';
+    if (window) window->sayAlreadyRunning();
     return exit_code::AlreadyRunning;
   }
   Application application(engine, line);
-  std::unique_ptr<MainWindow> window;
-  if (windowPort) {
-    window = std::make_unique<MainWindow>(application, *windowPort);
-    static_cast<VexApplication&>(qtApp).setMainWindow(window.get());
-    QObject::connect(&guard, &SingleInstance::showRequested, window.get(),
-                     [&window] { window->tray().restoreFromTray(); });
-    // The program ends when the window really closes, also while it is hidden in the tray.
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
+  const WindowClosing closing{window};
+  if (window) window->open(application, guard);
   QObject::connect(&application, &Application::exited, &qtApp, &QCoreApplication::quit, Qt::QueuedConnection);
   SignalExit signalExit(engine.state, engine.log,
                         {[&application] { return application.busy(); },
-                         [windowPort] {
-                           if (windowPort) windowPort->dismissQuestions();
+                         [window] {
+                           if (window) window->dismissQuestions();
                          },
                          [&application](bool cutShort) { application.exitOnSignal(cutShort); },
                          [&application] { application.exitAtOnce(); }});
@@ -97,6 +90,17 @@ int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, Qt
   const int code = loopResult != 0 ? loopResult : application.exitCode();
   endProcessWithin(TeardownSeconds, code);
   return code;
+}
+
+// The window's library beside the program; null, said on stderr, when it cannot be loaded.
+WindowLayerFactory windowLibrary() {
+  const std::string file = platform::programDir() + WindowLibraryName;
+  std::string error;
+  auto* factory = reinterpret_cast<WindowLayerFactory>(platform::loadLibrarySymbol(file, WindowLayerSymbol, error));
+  if (!factory)
+    std::cerr << "Не удалось загрузить оконную часть программы '" << file << "': " << error
+              << ". Без окна программу запускает ключ --headless.\n";
+  return factory;
 }
 
 } // namespace
@@ -121,9 +125,10 @@ int runProgram(int argc, char** argv) {
     HeadlessUiPort port;
     return runOn(app, app, port, nullptr, line);
   }
-  VexApplication app(argc, argv);
-  QtUiPort port;
-  return runOn(app, app, port, &port, line);
+  const WindowLayerFactory makeWindow = windowLibrary();
+  if (!makeWindow) return exit_code::Failed;
+  const std::unique_ptr<WindowLayer> window(makeWindow(argc, argv));
+  return runOn(window->qtApp(), window->reporter(), window->port(), window.get(), line);
 }
 
 } // namespace vex

@@ -1,3 +1,3 @@
-#include "gui/entry.h"
+#include "app/program.h"
 
 int main(int argc, char** argv) { return vex::runProgram(argc, argv); }
