@@ -1,5 +1,7 @@
 #include "app/engine.h"
 
+#include "app/window_layer.h"
+
 #include "platform/paths.h"
 #include "platform/system_info.h"
 #include "distribution/mime_table.h"
@@ -38,7 +40,8 @@ std::vector<std::string> Engine::ownPaths() const {
     for (const char* name : {SettingsFileName, SettingsBackupFileName, TimeServersFileName,
                              PendingReplacements::FileName, MimeCacheName, "vexbase.log", "registry"})
       paths.push_back(folder + name);
-  for (const char* name : {"rlat.tab", "readme.txt", "data"}) paths.push_back(m_folders.programDir + name);
+  for (const char* name : {"rlat.tab", "readme.txt", "data", WindowLibraryName})
+    paths.push_back(m_folders.programDir + name);
   return paths;
 }
 
