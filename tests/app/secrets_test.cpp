@@ -107,11 +107,13 @@ void SecretsTest::noCommandPasswordInAnyOutput() {
   home.serveMirror();
   const int port = vex::test::freeLoopbackPort();
   home.writeSettings("uselocalhttpserver=1\nhttpvexcmd=1\nhttpvexpwd=CmdSecret9\nlocalhttpport=" +
-                     QByteArray::number(port) + "\nusesyslog=1\nlogfilelevel33=0\nloglevel=0\n");
+                     QByteArray::number(port) + "\nlocalhttpdirpath=" + home.path().toUtf8() +
+                     "/catalog/\nusesyslog=1\nlogfilelevel33=0\nloglevel=0\n");
   QProcess agent;
   home.start(agent, {"--headless"});
-  QTRY_VERIFY_WITH_TIMEOUT(httpGet(port, "/:version").contains("200"), 10000);
-  QVERIFY(httpGet(port, "/:updatenow@WrongGuess10").contains("BAD PASSWORD!!!"));
+  // Commands wait while the server builds its catalog at start; until then a command is
+  // not one, and no guess is counted.
+  QTRY_VERIFY_WITH_TIMEOUT(httpGet(port, "/:updatenow@WrongGuess10").contains("BAD PASSWORD!!!"), 15000);
   QVERIFY(httpGet(port, "/:updatenow@CmdSecret9").contains("Accepted ok."));
   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(home.bases() + "drw50001.vdb"), 15000);
   QVERIFY(vex::test::msecondsToEnd(agent, SIGTERM, 15000) >= 0);

@@ -145,7 +145,8 @@ void UnattendedExitTest::signalStopsTheProgram() {
   const int port = vex::test::freeLoopbackPort();
   QByteArray more = speech ? "allowvoicemod=1\n" : "";
   if (scene == AgentRemoteUpdate)
-    more += "uselocalhttpserver=1\nhttpvexcmd=1\nhttpvexpwd=secret\nlocalhttpport=" + QByteArray::number(port) + "\n";
+    more += "uselocalhttpserver=1\nhttpvexcmd=1\nhttpvexpwd=secret\nlocalhttpport=" + QByteArray::number(port) +
+            "\nlocalhttpdirpath=" + home.path().toUtf8() + "/catalog/\n";
   home.writeSettings(more);
   QByteArray before;
   if (readOnlySettings) {
