@@ -33,23 +33,36 @@ SettingsBinder::SettingsBinder(QWidget* root, Settings& settings, std::function<
 // The settings outlive the window.
 SettingsBinder::~SettingsBinder() { m_settings.removeListener(m_listener); }
 
+template <class Control>
+Control* SettingsBinder::found(const std::string& key, const QString& objectName) {
+  auto* control = m_root->findChild<Control*>(objectName);
+  if (control) m_controls.emplace(key, control);
+  return control;
+}
+
+template <class Control>
+Control* SettingsBinder::bound(const std::string& key) const {
+  const auto it = m_controls.find(key);
+  return it == m_controls.end() ? nullptr : qobject_cast<Control*>(it->second);
+}
+
 void SettingsBinder::bind(const ControlSpec& spec) {
   const QString name = text(spec.name);
   const std::string key = spec.name;
   switch (spec.kind) {
   case ControlKind::CheckBox:
-    if (auto* box = m_root->findChild<QCheckBox*>(name))
+    if (auto* box = found<QCheckBox>(key, name))
       connect(box, &QCheckBox::toggled, this, [this, key](bool on) {
         if (!m_showing) m_settings.setChecked(key, on);
       });
     break;
   case ControlKind::Edit:
-    if (auto* edit = m_root->findChild<QLineEdit*>(name))
+    if (auto* edit = found<QLineEdit>(key, name))
       connect(edit, &QLineEdit::textEdited, this,
               [this, key](const QString& t) { m_settings.setText(key, t.toStdString()); });
     break;
   case ControlKind::ComboBox:
-    if (auto* combo = m_root->findChild<QComboBox*>(name)) {
+    if (auto* combo = found<QComboBox>(key, name)) {
       connect(combo, &QComboBox::currentIndexChanged, this, [this, key, combo](int index) {
         if (m_showing) return;
         m_settings.setItemIndex(key, index);
@@ -61,18 +74,18 @@ void SettingsBinder::bind(const ControlSpec& spec) {
     }
     break;
   case ControlKind::ListBox:
-    if (auto* list = m_root->findChild<QListWidget*>(name))
+    if (auto* list = found<QListWidget>(key, name))
       connect(list, &QListWidget::currentRowChanged, this, [this, key](int row) {
         if (!m_showing) m_settings.setItemIndex(key, row);
       });
     break;
   case ControlKind::RadioGroup:
-    if (auto* group = m_root->findChild<QButtonGroup*>(name + "_buttons"))
+    if (auto* group = found<QButtonGroup>(key, name + "_buttons"))
       connect(group, &QButtonGroup::idClicked, this,
               [this, key](int id) { m_settings.setItemIndex(key, id); });
     break;
   case ControlKind::TimePicker:
-    if (auto* time = m_root->findChild<QTimeEdit*>(name))
+    if (auto* time = found<QTimeEdit>(key, name))
       connect(time, &QTimeEdit::userTimeChanged, this, [this, key](QTime t) {
         if (!m_showing) m_settings.setTime(key, {t.hour(), t.minute(), t.second()});
       });
@@ -81,18 +94,17 @@ void SettingsBinder::bind(const ControlSpec& spec) {
 }
 
 void SettingsBinder::show(const std::string& name) {
-  const QString objectName = text(name);
   const ControlState& state = m_settings.state(name);
   m_showing = true;
   switch (m_settings.kind(name)) {
   case ControlKind::CheckBox:
-    if (auto* box = m_root->findChild<QCheckBox*>(objectName)) box->setChecked(state.checked);
+    if (auto* box = bound<QCheckBox>(name)) box->setChecked(state.checked);
     break;
   case ControlKind::Edit:
-    if (auto* edit = m_root->findChild<QLineEdit*>(objectName)) edit->setText(text(state.text));
+    if (auto* edit = bound<QLineEdit>(name)) edit->setText(text(state.text));
     break;
   case ControlKind::ComboBox:
-    if (auto* combo = m_root->findChild<QComboBox*>(objectName)) {
+    if (auto* combo = bound<QComboBox>(name)) {
       combo->clear();
       combo->addItems(textList(state.items));
       combo->setCurrentIndex(state.itemIndex);
@@ -100,14 +112,14 @@ void SettingsBinder::show(const std::string& name) {
     }
     break;
   case ControlKind::ListBox:
-    if (auto* list = m_root->findChild<QListWidget*>(objectName)) {
+    if (auto* list = bound<QListWidget>(name)) {
       list->clear();
       list->addItems(textList(state.items));
       list->setCurrentRow(state.itemIndex);
     }
     break;
   case ControlKind::RadioGroup:
-    if (auto* group = m_root->findChild<QButtonGroup*>(objectName + "_buttons")) {
+    if (auto* group = bound<QButtonGroup>(name)) {
       // No selection: every button off, which an exclusive group does not allow by itself.
       group->setExclusive(false);
       for (QAbstractButton* button : group->buttons()) button->setChecked(group->id(button) == state.itemIndex);
@@ -115,7 +127,7 @@ void SettingsBinder::show(const std::string& name) {
     }
     break;
   case ControlKind::TimePicker:
-    if (auto* time = m_root->findChild<QTimeEdit*>(objectName))
+    if (auto* time = bound<QTimeEdit>(name))
       time->setTime(QTime(state.time.hour, state.time.minute, state.time.second));
     break;
   }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 class QWidget;
 
@@ -27,6 +28,12 @@ public:
 
 private:
   void bind(const ControlSpec& spec);
+  // The control of a setting, looked up by its name once when it is bound; later by the
+  // table of bound controls.
+  template <class Control>
+  Control* found(const std::string& key, const QString& objectName);
+  template <class Control>
+  Control* bound(const std::string& key) const;
   void show(const std::string& name);
 
   QWidget* m_root;
@@ -34,6 +41,7 @@ private:
   std::function<void()> m_afterChange;
   bool m_showing = false; // widgets being set from the settings: their signals are ours
   int m_listener = 0;
+  std::unordered_map<std::string, QObject*> m_controls;
 };
 
 } // namespace vex
