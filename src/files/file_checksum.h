@@ -4,7 +4,10 @@
 #include "translit/dialogs.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace vex {
 
@@ -21,10 +24,18 @@ public:
   // when the bytes are read from elsewhere (a copy not yet in its place).
   std::uint32_t LogFileCRC32(const std::string& path) const { return LogFileCRC32(path, path); }
   std::uint32_t LogFileCRC32(const std::string& path, const std::string& shownPath) const;
+  // The line LogFileCRC32 writes, for a CRC computed beforehand; returns the CRC.
+  std::uint32_t LoggedCRC32(const std::string& shownPath, std::uint32_t crc) const;
 
 private:
   EventLog& m_log;
   const Dialogs& m_dialogs;
 };
+
+// The CRC-32 of a file, nothing when it is missing or cannot be read whole. Tells no one, so
+// it may run on any thread.
+std::optional<std::uint32_t> quietFileCrc32(const std::string& path);
+// The CRC-32s of those files that can be read, computed on several threads at once.
+std::unordered_map<std::string, std::uint32_t> fileCrc32s(const std::vector<std::string>& paths);
 
 } // namespace vex

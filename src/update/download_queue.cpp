@@ -71,6 +71,19 @@ bool QueueBuilder::skippedAsExtended(const std::string& name) const {
          (m_rules.modules && listed(m_rules.blacklist, name));
 }
 
+void QueueBuilder::sumInstalledFiles(const std::vector<UpdateEntry>& entries) {
+  if (m_rules.noCrc && !m_rules.modules) return;
+  std::vector<std::string> paths;
+  for (const UpdateEntry& entry : entries) paths.push_back(entry.path);
+  m_installedCrcs = fileCrc32s(paths);
+}
+
+// A file that could not be summed ahead is summed now, with its error shown.
+std::uint32_t QueueBuilder::installedCrc(const std::string& path) const {
+  const auto known = m_installedCrcs.find(path);
+  return known == m_installedCrcs.end() ? m_checksum.LogFileCRC32(path) : m_checksum.LoggedCRC32(path, known->second);
+}
+
 void QueueBuilder::consider(const UpdateEntry& entry) {
   const std::string ext = extensionOf(entry.name);
   if (!passesTypeFilter(ext))
@@ -88,7 +101,7 @@ void QueueBuilder::consider(const UpdateEntry& entry) {
 
 bool QueueBuilder::decide(const UpdateEntry& entry, const std::string& ext, bool exists) {
   const bool withCrc = !m_rules.noCrc || m_rules.modules;
-  if (withCrc && exists && m_checksum.LogFileCRC32(entry.path) == entry.crc) {
+  if (withCrc && exists && installedCrc(entry.path) == entry.crc) {
     skip("Файл '%s' идентичен тому, что уже установлен и не будет обновлен.", entry.name);
     return false;
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
                std::function<std::string(const std::string& path)> fileDescription,
                std::function<void(const std::string& name)> blacklisted);
 
+  // Sums the installed files of these entries at once, ahead of considering them one by one.
+  void sumInstalledFiles(const std::vector<UpdateEntry>& entries);
   void consider(const UpdateEntry& entry);
   DownloadQueue take() { return std::move(m_queue); }
 
@@ -62,6 +65,7 @@ private:
   bool decide(const UpdateEntry& entry, const std::string& ext, bool exists);
   bool askToTake(const UpdateEntry& entry, bool exists, bool withCrc);
   void skip(const char* pattern, const std::string& name);
+  std::uint32_t installedCrc(const std::string& path) const;
 
   EventLog& m_log;
   const Dialogs& m_dialogs;
@@ -70,6 +74,7 @@ private:
   std::function<std::string(const std::string&)> m_fileDescription;
   std::function<void(const std::string&)> m_blacklisted;
   DownloadQueue m_queue;
+  std::unordered_map<std::string, std::uint32_t> m_installedCrcs; // summed ahead
 };
 
 // Where a queued name is installed: the path its entry fixed, else the default folder.

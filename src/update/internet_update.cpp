@@ -172,10 +172,13 @@ bool InternetUpdate::fetchList(DownloadQueue& queue) {
   QueueBuilder builder(log, m_services.dialogs, m_services.checksum, queueRules(), m_hooks.fileDescription,
                        m_hooks.blacklisted);
   const InstallGuard guard(entryFolders());
+  std::vector<UpdateEntry> entries;
   for (const std::string& line : choice.lines) {
-    const EntryResult read = readEntry(line, guard, log);
-    if (read.outcome == EntryOutcome::Entry) builder.consider(read.entry);
+    EntryResult read = readEntry(line, guard, log);
+    if (read.outcome == EntryOutcome::Entry) entries.push_back(std::move(read.entry));
   }
+  builder.sumInstalledFiles(entries);
+  for (const UpdateEntry& entry : entries) builder.consider(entry);
   queue = builder.take();
   std::sort(queue.entries.begin(), queue.entries.end(), [](const std::string& a, const std::string& b) {
     return lowerCp1251Letters(a) < lowerCp1251Letters(b);

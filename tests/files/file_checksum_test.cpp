@@ -3,6 +3,7 @@
 
 #include "support/engine_fixture.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace vex {
@@ -14,7 +15,7 @@ protected:
 };
 
 TEST_F(FileChecksumTest, WholeFilesOfManySizes) {
-  for (std::size_t size : {0u, 1u, 32767u, 32768u, 32769u, 100000u}) {
+  for (std::size_t size : {0u, 1u, 32767u, 32768u, 32769u, 100000u, 262143u, 262144u, 262145u, 600000u}) {
     std::string content(size, '\0');
     for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 31 + 7);
     test::writeFile(dir / "base.vdb", content);
@@ -24,6 +25,31 @@ TEST_F(FileChecksumTest, WholeFilesOfManySizes) {
   test::writeFile(dir / "check", "123456789");
   EXPECT_EQ(checksum.FileCRC32(dir / "check"), 0xCBF43926u);
   EXPECT_TRUE(ui.messages().empty());
+}
+
+// Summed ahead on several threads: the same CRCs, and nothing for what cannot be read, which
+// is summed again in the open when it is needed.
+TEST_F(FileChecksumTest, FilesSummedAtOnceMatchOneByOne) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(dir / ("base" + std::to_string(i) + ".vdb"));
+    test::writeFile(paths.back(), std::string(static_cast<std::size_t>(i) * 7919, static_cast<char>('a' + i % 26)));
+  }
+  const std::string missing = dir / "missing.vdb";
+  const std::string folder = dir / "folder.vdb";
+  std::filesystem::create_directory(folder);
+  const auto known = fileCrc32s([&] {
+    auto all = paths;
+    all.insert(all.end(), {missing, folder});
+    return all;
+  }());
+  EXPECT_EQ(known.size(), paths.size());
+  for (const std::string& path : paths) {
+    ASSERT_TRUE(known.contains(path)) << path;
+    EXPECT_EQ(known.at(path), checksum.FileCRC32(path)) << path;
+  }
+  EXPECT_TRUE(ui.messages().empty());
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(FileChecksumTest, MissingFileIsZeroWithoutAWord) {
