@@ -90,29 +90,31 @@ void RollbackStore::save(const std::string& name, const std::string& source, con
 void RollbackStore::close(const std::vector<std::string>& installed) {
   if (!m_update) return;
   const std::string folder = updateDir();
-  TCFG config(folder + ConfigFolder + ConfigFile);
-  config.WriteDateTime(StampName, m_update->stamp);
-  bool replacedAny = false;
-  for (const Kept& kept : m_update->kept) {
-    if (std::find(installed.begin(), installed.end(), kept.name) != installed.end()) {
-      config.WriteString(kept.name, kept.destination);
-      replacedAny = true;
-    } else {
-      m_services.folders.DeleteFileLogged(platform::withTrailingDelimiter(folder + extensionOf(kept.name)) + kept.name);
-    }
-  }
-  config.Close();
+  const Update update = std::move(*m_update);
   m_update.reset();
-  if (!replacedAny) {
+  const auto replaced = [&installed](const Kept& kept) {
+    return std::find(installed.begin(), installed.end(), kept.name) != installed.end();
+  };
+  for (const Kept& kept : update.kept)
+    if (!replaced(kept))
+      m_services.folders.DeleteFileLogged(platform::withTrailingDelimiter(folder + extensionOf(kept.name)) + kept.name);
+  if (std::none_of(update.kept.begin(), update.kept.end(), replaced)) {
+    // Nothing to describe: the folder goes without its description ever being written.
     m_services.folders.TarnKillDir(folder);
     m_services.log.WriteLog("R-UvarOzev: обновление не заменило ни одного файла, прежняя информация восстановления "
                             "сохранена.",
                             kind::NoError, 1);
-  } else if (!m_services.folders.replaceFolder(folder, m_services.storeDir)) {
+    return;
+  }
+  TCFG config(folder + ConfigFolder + ConfigFile);
+  config.WriteDateTime(StampName, update.stamp);
+  for (const Kept& kept : update.kept)
+    if (replaced(kept)) config.WriteString(kept.name, kept.destination);
+  config.Close();
+  if (!m_services.folders.replaceFolder(folder, m_services.storeDir))
     m_services.log.WriteLog("R-UvarOzev: невозможно заменить информацию восстановления в каталоге " +
                                 m_services.storeDir + ".",
                             kind::Error, 3);
-  }
 }
 
 bool RollbackStore::infoExists() const {
