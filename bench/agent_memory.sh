@@ -5,16 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+BENCH_NAME=agent_memory
+source bench/common.sh
 
 CLIENTS=${CLIENTS:-1000}
 BUILD_DIR=${BUILD_DIR:-build}
 SETTLE_SECONDS=2
-
-step() { printf '== %s\n' "$*" >&2; }
-fail() {
-  printf 'agent_memory: %s\n' "$*" >&2
-  exit 1
-}
 
 scratch=$(mktemp -d)
 agent_pid=
@@ -30,15 +26,10 @@ trap 'exit 130' INT TERM
 
 step "packages and build"
 ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" python3 curl >&2
-if ! configure_and_build "$BUILD_DIR" >"$scratch/build.log" 2>&1; then
-  cmake --build "$BUILD_DIR" --target vexbase >>"$scratch/build.log" 2>&1 || {
-    tail -n 40 "$scratch/build.log" >&2
-    fail "build failed"
-  }
-fi
+build_measured "$BUILD_DIR" vexbase "$scratch/build.log"
 
 ulimit -n "$((CLIENTS + 256))" 2>/dev/null || fail "cannot allow $((CLIENTS + 256)) open files (ulimit -n)"
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 mkdir -p "$scratch/config/vexbase" "$scratch/home" "$scratch/data" "$scratch/bases" "$scratch/catalog"
 mkdir -m 700 "$scratch/runtime"
 printf 'base\n' >"$scratch/bases/drw50001.vdb"

@@ -6,16 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
+BENCH_NAME=server_bench
+source bench/common.sh
 
 ROUNDS=${ROUNDS:-3}
 DURATION=${DURATION:-5s}
 BUILD_DIR=${BUILD_DIR:-build}
-
-step() { printf '== %s\n' "$*" >&2; }
-fail() {
-  printf 'server_bench: %s\n' "$*" >&2
-  exit 1
-}
 
 scratch=$(mktemp -d)
 pids=()
@@ -31,16 +27,7 @@ trap 'exit 130' INT TERM
 
 step "packages and build"
 ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" "${VEXBASE_TEST_PACKAGES[@]}" nginx-light wrk >&2
-build_log=$scratch/build.log
-if ! configure_and_build "$BUILD_DIR" >"$build_log" 2>&1; then
-  # Only the server is measured: a test that does not compile must not stop the run.
-  if cmake --build "$BUILD_DIR" --target serve_catalog >>"$build_log" 2>&1; then
-    echo "   (full build failed; built the serve_catalog target alone)" >&2
-  else
-    tail -n 40 "$build_log" >&2
-    fail "build failed"
-  fi
-fi
+build_measured "$BUILD_DIR" serve_catalog "$scratch/build.log"
 # Measure a private copy: another build in the same tree may relink it meanwhile.
 serve=$scratch/bin/serve_catalog
 install -D -m 755 "$BUILD_DIR/bench/serve_catalog" "$serve"
@@ -52,10 +39,6 @@ mkdir -p "$www"
 head -c 2048 /dev/urandom >"$www/small.vdb"
 head -c $((5 * 1024 * 1024)) /dev/urandom >"$www/large.vdb"
 chmod 644 "$www"/*
-
-free_port() {
-  /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
 
 # wait_until_serving NAME URL PID
 wait_until_serving() {

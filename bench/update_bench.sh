@@ -7,17 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 source scripts/setup.sh
+BENCH_NAME=update_bench
+source bench/common.sh
 
 REPEATS=${REPEATS:-5}
 SMALL_FILES=290 # 10-90 KB each
 LARGE_FILES=10  # 1-4 MB each
 RUN_TIMEOUT=60  # seconds for any single update or curl run
-
-step() { printf '== %s\n' "$*" >&2; }
-fail() {
-  printf 'update_bench: %s\n' "$*" >&2
-  exit 1
-}
 
 scratch=$(mktemp -d)
 nginx_pid=
@@ -34,16 +30,7 @@ trap 'exit 130' INT TERM
 step "packages and build"
 # A fresh build folder configures tests and benchmarks too, so their packages are needed.
 ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" "${VEXBASE_TEST_PACKAGES[@]}" nginx-light curl >&2
-build_log=$scratch/build.log
-if ! configure_and_build build >"$build_log" 2>&1; then
-  # Only the program is measured: a test that does not compile must not stop the run.
-  if cmake --build build --target vexbase >>"$build_log" 2>&1; then
-    echo "   (full build failed; built the vexbase target alone)" >&2
-  else
-    tail -n 40 "$build_log" >&2
-    fail "build failed"
-  fi
-fi
+build_measured build vexbase "$scratch/build.log"
 [ -x build/vexbase ] || fail "no build/vexbase after the build"
 
 # nginx's workers drop to an unprivileged user when started as root; they must reach www/.
@@ -64,7 +51,7 @@ total_bytes=$(/usr/bin/python3 "$root/bench/make_mirror.py" "$www" "$SMALL_FILES
 mapfile -t names < <(cd "$www" && ls -- *.vdb)
 [ "${#names[@]}" -eq $((SMALL_FILES + LARGE_FILES)) ] || fail "mirror has ${#names[@]} files"
 
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 url=http://127.0.0.1:$port
 step "nginx on port $port"
 cat >"$scratch/nginx.conf" <<EOF
