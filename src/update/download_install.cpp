@@ -96,13 +96,12 @@ void InternetUpdate::download(const DownloadQueue& queue) {
     } else {
       m_counts.bytes += outcome.bytes;
       // A file that arrives after Stop is not counted as received.
-      if (!m_services.state.stopRequested && matchesListedCrc(queue, entry, requests[i].path)) {
+      if (!m_services.state.stopRequested && matchesListedCrc(queue, entry, requests[i].path, outcome.crc)) {
         // The disk works on it while the other files arrive; installing it flushes it then.
         platform::startWriteback(requests[i].path);
         m_received.push_back(entry);
         m_counts.received = m_received.size();
-        log.WriteLog("Успешно получен файл '" + shownEntry(entry) + "'.",
-                     kind::NoError, 2);
+        log.WriteLog("Успешно получен файл '" + shownEntry(entry) + "'.", kind::NoError, 2);
         return;
       }
       m_services.state.stopRequested = true;
@@ -119,10 +118,10 @@ void InternetUpdate::download(const DownloadQueue& queue) {
 // A file that arrived damaged or altered is not installed: its CRC-32 must be the one the
 // list gives, when the list gives one.
 bool InternetUpdate::matchesListedCrc(const DownloadQueue& queue, const std::string& entry,
-                                      const std::string& file) {
+                                      const std::string& file, std::uint32_t crc) {
   const auto listed = queue.crcs.find(entry);
   if (listed == queue.crcs.end()) return true;
-  const std::uint32_t received = m_services.checksum.LogFileCRC32(file);
+  const std::uint32_t received = m_services.checksum.LoggedCRC32(file, crc);
   if (received == listed->second) return true;
   char text[512];
   std::snprintf(text, sizeof text,

@@ -18,6 +18,14 @@ namespace {
 // More transfers at once than this gain nothing from one mirror and only load it.
 constexpr std::size_t MaxParallelTransfers = 16;
 
+// The outcome of a file that failed before or without libcurl's word on it.
+FileOutcome failedWith(const HttpError& error, HttpExchange exchange = {}) {
+  FileOutcome outcome;
+  outcome.error = std::make_exception_ptr(error);
+  outcome.exchange = std::move(exchange);
+  return outcome;
+}
+
 HttpError fileCreationError(const std::string& path) {
   const int code = errno;
   return HttpError(HttpError::Kind::Other, code, "Не удалось создать файл '" + path + "': " + std::strerror(code));
@@ -80,7 +88,7 @@ private:
     const FileRequest& request = m_requests[index];
     FileHandle file(std::fopen(request.path.c_str(), "wb"));
     if (!file) {
-      failed(index, FileOutcome{0, std::make_exception_ptr(fileCreationError(request.path)), {}});
+      failed(index, failedWith(fileCreationError(request.path)));
       return;
     }
     auto transfer = std::make_unique<HttpTransfer>(request, std::move(file), m_log, m_state, m_progress,
@@ -93,8 +101,7 @@ private:
     transfer->attach(easy);
     if (const CURLMcode added = curl_multi_add_handle(m_driver.multi(), easy); added != CURLM_OK) {
       transfer->discard();
-      failed(index, FileOutcome{0, std::make_exception_ptr(HttpError(HttpError::Kind::Other, 0, curl_multi_strerror(added))),
-                                transfer->exchange()});
+      failed(index, failedWith(HttpError(HttpError::Kind::Other, 0, curl_multi_strerror(added)), transfer->exchange()));
       return;
     }
     m_slots[slot] = Slot{std::move(transfer), index};
@@ -125,6 +132,7 @@ private:
       outcome.error = std::current_exception();
     }
     outcome.exchange = done.transfer->exchange();
+    outcome.crc = done.transfer->crc();
     if (outcome.error) {
       failed(done.index, std::move(outcome));
     } else {
@@ -156,7 +164,7 @@ private:
       const std::size_t index = m_slots[slot].index;
       const HttpExchange exchange = m_slots[slot].transfer->exchange();
       breakOff(slot);
-      failed(index, FileOutcome{0, std::make_exception_ptr(HttpError(HttpError::Kind::Other, 0, multiError)), exchange});
+      failed(index, failedWith(HttpError(HttpError::Kind::Other, 0, multiError), exchange));
     }
   }
 
@@ -201,7 +209,7 @@ std::int64_t HttpClient::GetFile(const std::string& url, const std::string& path
   transferAll({FileRequest{url, path, maxBytes}}, 1, false, nullptr,
               [&outcome](std::size_t, const FileOutcome& told) { outcome = told; });
   // A single request is always told, unless the stop flag kept it from starting.
-  if (!outcome) throw HttpError(HttpError::Kind::Other, 0, "Соединение прервано пользователем");
+  if (!outcome) throw stoppedByUser();
   if (outcome->error) std::rethrow_exception(outcome->error);
   return outcome->bytes;
 }

@@ -76,6 +76,7 @@ struct FileRequest {
 // How one file of a batch went.
 struct FileOutcome {
   std::int64_t bytes = 0;
+  std::uint32_t crc = 0; // CRC-32 of the bytes written, summed as they arrived
   std::exception_ptr error; // an HttpError; empty when the file arrived
   HttpExchange exchange;
 };

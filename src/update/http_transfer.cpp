@@ -22,7 +22,6 @@ namespace {
 
 constexpr long MaxRedirects = 5;
 
-const std::string StoppedText = "Соединение прервано пользователем";
 const std::string ClientStatusPrefix = "Сообщение клиента Indy/HTTP: ";
 
 // What libcurl says about the connection that is worth a log line. Its other texts are
@@ -162,6 +161,8 @@ bool isRequestLine(std::string_view line) {
 
 } // namespace
 
+HttpError stoppedByUser() { return HttpError(HttpError::Kind::Other, 0, "Соединение прервано пользователем"); }
+
 CurlList httpRequestHeaders(const HttpSettings& settings) {
   CurlList list(curl_slist_append(nullptr, "Accept: text/html, */*"));
   // HTTP/1.0 closes the connection after each file unless asked to keep it; a server that
@@ -239,7 +240,7 @@ void HttpTransfer::attach(CURL* easy) {
 }
 
 std::int64_t HttpTransfer::finish(CURL* easy, CURLcode result) {
-  if (result == CURLE_ABORTED_BY_CALLBACK) throw HttpError(HttpError::Kind::Other, 0, StoppedText);
+  if (result == CURLE_ABORTED_BY_CALLBACK) throw stoppedByUser();
   // A redirect that was not followed (too many, another kind of address) is told as such.
   const bool redirectNotFollowed = m_exchange.statusCode / 100 == 3 && result != CURLE_OK;
   if (m_exchange.statusCode != 0 && !succeeded() && !redirectNotFollowed)
@@ -356,6 +357,8 @@ std::size_t HttpTransfer::body(const char* data, std::size_t size) {
     return CURL_WRITEFUNC_ERROR;
   }
   m_received += static_cast<std::int64_t>(size);
+  // Summed on the way, so a file need not be read back to be checked.
+  m_crc = UpdateCRC32(m_crc, data, size);
   m_progress.received(static_cast<std::int64_t>(size));
   return size;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_state.h"
+#include "files/crc32.h"
 #include "log/event_log.h"
 #include "update/curl_driver.h"
 #include "update/http_client.h"
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace vex {
+
+// The error of a transfer the stop flag broke off, or kept from starting.
+HttpError stoppedByUser();
 
 // The request headers every GET of these settings sends.
 CurlList httpRequestHeaders(const HttpSettings& settings);
@@ -35,6 +39,8 @@ public:
   // A transfer broken off before its end: its file is closed and removed.
   void discard();
   const HttpExchange& exchange() const { return m_exchange; }
+  // CRC-32 of the bytes written so far.
+  std::uint32_t crc() const { return ~m_crc; }
 
 private:
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -66,6 +72,7 @@ private:
   bool m_bodyBegun = false;
   std::int64_t m_expected = 0;
   std::int64_t m_received = 0;
+  std::uint32_t m_crc = Crc32Start;
 };
 
 } // namespace vex

@@ -107,7 +107,9 @@ private:
   void downloadAndInstall(DownloadQueue& queue);
   bool prepareTempFolder();
   void download(const DownloadQueue& queue);
-  bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file);
+  // crc: what the download summed as the file arrived.
+  bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file,
+                        std::uint32_t crc);
   void prepareReceived();
   bool unpackArchive(const std::string& archive, const std::vector<std::string>& taken,
                      std::vector<std::string>& prepared);
