@@ -2,6 +2,8 @@
 # Times an internet update of a 300-file mirror served by nginx on loopback against curl
 # fetching the same files in one process, and an update that finds nothing new against curl
 # fetching the list alone plus cksum of the bases folder (what finding nothing new needs).
+# curl writes nothing to disk durably; the update does (a base survives a power cut once the
+# run reports success), so curl followed by one flush of its folder is shown as well.
 # Machines are shared and noisy, so the runs alternate and only medians and ratios count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -136,7 +138,7 @@ for name in "${names[@]}"; do
   curl_args+=(-o "$fetched/$name" "$url/$name")
 done
 
-full_times=() nochange_times=() curl_times=() check_times=()
+full_times=() nochange_times=() curl_times=() durable_times=() check_times=()
 
 # What an update that finds nothing new must do at the least: fetch the list, read the bases.
 list_and_cksum() {
@@ -180,6 +182,15 @@ measure_curl() {
   fi
   curl_times+=("$elapsed")
   same_as_mirror "$fetched" || fail "curl's copy differs from the mirror"
+  rm -rf "$fetched" && mkdir "$fetched"
+  if ! timed curl_then_flush; then
+    fail "curl or the flush of its folder failed"
+  fi
+  durable_times+=("$elapsed")
+}
+
+curl_then_flush() {
+  curl -s --fail --fail-early --max-time "$RUN_TIMEOUT" "${curl_args[@]}" && sync -f "$fetched"
 }
 
 for ((rep = 1; rep <= REPEATS; rep++)); do
@@ -198,10 +209,12 @@ median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int(
 full=$(median "${full_times[@]}")
 nochange=$(median "${nochange_times[@]}")
 fetch=$(median "${curl_times[@]}")
+durable=$(median "${durable_times[@]}")
 check=$(median "${check_times[@]}")
 
 awk -v bytes="$total_bytes" -v files="${#names[@]}" -v full="$full" -v fetch="$fetch" \
   -v nochange="$nochange" -v fulls="${full_times[*]}" -v fetches="${curl_times[*]}" \
+  -v durable="$durable" -v durables="${durable_times[*]}" \
   -v nochanges="${nochange_times[*]}" -v check="$check" -v checks="${check_times[*]}" \
   -v reps="$REPEATS" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
   mb = bytes / 1e6
@@ -209,9 +222,11 @@ awk -v bytes="$total_bytes" -v files="${#names[@]}" -v full="$full" -v fetch="$f
   printf "%-26s %9s %9s   %s\n", "", "seconds", "MB/s", "all runs"
   printf "%-26s %9.3f %9.1f   %s\n", "vexbase full update", full, mb / full, fulls
   printf "%-26s %9.3f %9.1f   %s\n", "curl, one process", fetch, mb / fetch, fetches
+  printf "%-26s %9.3f %9.1f   %s\n", "curl, then sync -f", durable, mb / durable, durables
   printf "%-26s %9.3f %9s   %s\n", "vexbase no-change update", nochange, "-", nochanges
   printf "%-26s %9.3f %9s   %s\n", "curl list + cksum bases", check, "-", checks
   printf "\nfull update / curl: %.2fx\n", full / fetch
+  printf "full update / (curl, then sync -f): %.2fx\n", full / durable
   printf "no-change update / (curl list + cksum): %.2fx\n", nochange / check
   printf "machine load (1, 5, 15 min) at the end: %s\n", load
 }'

@@ -40,9 +40,8 @@ private:
   bool m_committed = false;
 };
 
-// Starts writing a finished file to disk in the background, so that flushing it later costs
-// little; nothing happens where that cannot be done.
-void startWriteback(const std::string& path);
+// Puts a finished file's content on disk; false (errno set) when it cannot.
+bool flushFile(const std::string& path);
 // Puts a file that is on disk already in the target's place in one step, as a commit does;
 // false (errno set) when it cannot, EXDEV when the two lie on different file systems.
 bool moveIntoPlace(const std::string& source, const std::string& target);

@@ -6,27 +6,28 @@
 
 namespace vex {
 
-Settings::Settings(std::vector<ControlSpec> inventory) : m_controls(std::move(inventory)) {
-  m_states.reserve(m_controls.size());
-  for (std::size_t i = 0; i < m_controls.size(); ++i) {
-    m_index.emplace(m_controls[i].name, i);
-    m_states.push_back(m_controls[i].initial);
+Settings::Settings(std::vector<ControlSpec> controls) {
+  auto inventory = std::make_shared<Inventory>();
+  inventory->controls = std::move(controls);
+  m_states.reserve(inventory->controls.size());
+  for (std::size_t i = 0; i < inventory->controls.size(); ++i) {
+    inventory->index.emplace(inventory->controls[i].name, i);
+    m_states.push_back(inventory->controls[i].initial);
   }
+  m_inventory = std::move(inventory);
 }
 
-bool Settings::has(std::string_view name) const { return m_index.contains(std::string(name)); }
-
-ControlKind Settings::kind(std::string_view name) const {
-  const auto it = m_index.find(std::string(name));
-  if (it == m_index.end()) throw std::out_of_range("no control named '" + std::string(name) + "'");
-  return m_controls[it->second].kind;
+std::size_t Settings::indexOf(std::string_view name) const {
+  const auto it = m_inventory->index.find(std::string(name));
+  if (it == m_inventory->index.end()) throw std::out_of_range("no control named '" + std::string(name) + "'");
+  return it->second;
 }
 
-const ControlState& Settings::state(std::string_view name) const {
-  const auto it = m_index.find(std::string(name));
-  if (it == m_index.end()) throw std::out_of_range("no control named '" + std::string(name) + "'");
-  return m_states[it->second];
-}
+bool Settings::has(std::string_view name) const { return m_inventory->index.contains(std::string(name)); }
+
+ControlKind Settings::kind(std::string_view name) const { return m_inventory->controls[indexOf(name)].kind; }
+
+const ControlState& Settings::state(std::string_view name) const { return m_states[indexOf(name)]; }
 
 ControlState& Settings::mutableState(std::string_view name) {
   return const_cast<ControlState&>(state(name));

@@ -3,6 +3,7 @@
 #include "settings/control.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,7 @@ public:
   // error and raises std::out_of_range naming it.
   ControlKind kind(std::string_view name) const;
   const ControlState& state(std::string_view name) const;
-  const std::vector<ControlSpec>& controls() const { return m_controls; }
+  const std::vector<ControlSpec>& controls() const { return m_inventory->controls; }
 
   bool checked(std::string_view name) const { return state(name).checked; }
   const std::string& text(std::string_view name) const { return state(name).text; }
@@ -65,8 +66,14 @@ private:
   void changed(const std::string& name);
   void applyClickRules(const std::string& name);
 
-  std::vector<ControlSpec> m_controls;
-  std::unordered_map<std::string, std::size_t> m_index;
+  // The controls never change once known, so copies of the settings share them.
+  struct Inventory {
+    std::vector<ControlSpec> controls;
+    std::unordered_map<std::string, std::size_t> index;
+  };
+  std::size_t indexOf(std::string_view name) const;
+
+  std::shared_ptr<const Inventory> m_inventory;
   std::vector<ControlState> m_states;
   std::vector<std::pair<int, Listener>> m_listeners;
   int m_lastListener = 0;

@@ -15,6 +15,9 @@
 namespace vex {
 namespace {
 
+// Enough to keep the disk busy while files arrive, few enough to leave the CPU to receiving.
+constexpr std::size_t FlushThreads = 2;
+
 // A queue entry as the log shows it: an external address without its "+".
 std::string shownEntry(const std::string& entry) { return entry.starts_with('+') ? entry.substr(1) : entry; }
 
@@ -28,7 +31,8 @@ void InternetUpdate::downloadAndInstall(DownloadQueue& queue) {
     log.WriteLog("В списке нет файлов для получения.", kind::NoError, 2);
   else
     log.WriteLog("Приступим к получению файлов (всего:" + std::to_string(queue.entries.size()) + ").", kind::NoError, 2);
-  download(queue);
+  FileFlusher flusher(FlushThreads);
+  download(queue, flusher);
   prepareReceived();
   if (m_settings.checked("useftp") && m_hooks.ftpUpload) {
     status(0, "Загрузка файлов на FTP-сервер");
@@ -43,7 +47,7 @@ void InternetUpdate::downloadAndInstall(DownloadQueue& queue) {
   // A store that cannot be written switches the copies off for this run.
   if (m_settings.checked("xroll") && !(m_hooks.rollbackPrepare && m_hooks.rollbackPrepare()))
     m_settings.setChecked("xroll", false);
-  install(queue);
+  install(queue, flusher);
   if (m_settings.checked("xroll") && m_hooks.rollbackClose) m_hooks.rollbackClose(m_installed);
 }
 
@@ -58,7 +62,7 @@ bool InternetUpdate::prepareTempFolder() {
   return false;
 }
 
-void InternetUpdate::download(const DownloadQueue& queue) {
+void InternetUpdate::download(const DownloadQueue& queue, FileFlusher& flusher) {
   EventLog& log = m_services.log;
   const std::size_t total = queue.entries.size();
   std::vector<FileRequest> requests;
@@ -97,8 +101,8 @@ void InternetUpdate::download(const DownloadQueue& queue) {
       m_counts.bytes += outcome.bytes;
       // A file that arrives after Stop is not counted as received.
       if (!m_services.state.stopRequested && matchesListedCrc(queue, entry, requests[i].path, outcome.crc)) {
-        // The disk works on it while the other files arrive; installing it flushes it then.
-        platform::startWriteback(requests[i].path);
+        // On disk while the other files arrive, so installing need not wait for it.
+        flusher.add(requests[i].path);
         m_received.push_back(entry);
         m_counts.received = m_received.size();
         log.WriteLog("Успешно получен файл '" + shownEntry(entry) + "'.", kind::NoError, 2);
@@ -159,11 +163,15 @@ void InternetUpdate::prepareReceived() {
   }
 }
 
-void InternetUpdate::install(const DownloadQueue& queue) {
+void InternetUpdate::install(const DownloadQueue& queue, FileFlusher& flusher) {
   const InstallGuard guard(entryFolders());
-  // One flush puts every received file on disk, where one per file would wait for the disk
-  // each time; only then may a received file itself become a base.
-  m_receivedOnDisk = !m_settings.checked("notdel") && platform::flushFileSystemOf(downloadFolder());
+  // Only a file that is on disk may itself become a base. Files unpacked from archives, or
+  // whose own flush failed, are put there by one flush of the whole file system.
+  flusher.wait();
+  std::vector<std::string> paths;
+  for (const std::string& name : m_received) paths.push_back(downloadFolder() + name);
+  m_receivedOnDisk = !m_settings.checked("notdel") &&
+                     (flusher.allFlushed(paths) || platform::flushFileSystemOf(downloadFolder()));
   for (std::size_t i = 0; i < m_received.size(); ++i) {
     const std::string& name = m_received[i];
     status(0, "Установка " + std::to_string(i + 1) + " из " + std::to_string(m_received.size()) + ".");

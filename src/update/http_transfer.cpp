@@ -21,6 +21,8 @@ namespace vex {
 namespace {
 
 constexpr long MaxRedirects = 5;
+constexpr std::size_t WriteBufferBytes = 256 * 1024;
+constexpr long ReceiveBufferBytes = 256 * 1024;
 
 const std::string ClientStatusPrefix = "Сообщение клиента Indy/HTTP: ";
 
@@ -214,8 +216,11 @@ void applyHttpSettings(CURL* easy, const HttpSettings& settings, curl_slist* hea
 
 HttpTransfer::HttpTransfer(const FileRequest& request, FileHandle file, EventLog& log, const AppState& state,
                            TransferProgress& progress, long stallTimeoutSeconds)
-    : m_requested(request), m_file(std::move(file)), m_log(log), m_state(state), m_progress(progress),
-      m_stallTimeoutSeconds(stallTimeoutSeconds) {
+    : m_requested(request), m_writeBuffer(std::make_unique_for_overwrite<char[]>(WriteBufferBytes)), m_file(std::move(file)),
+      m_log(log), m_state(state), m_progress(progress), m_stallTimeoutSeconds(stallTimeoutSeconds) {
+  // libcurl hands the body over in pieces of at most 16 KB; written as they come, a file
+  // costs the disk one call per piece.
+  std::setvbuf(m_file.get(), m_writeBuffer.get(), _IOFBF, WriteBufferBytes);
   m_request.url = request.url;
   m_exchange = m_request;
 }
@@ -230,6 +235,7 @@ void HttpTransfer::attach(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
   if (m_requested.maxBytes >= 0)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_requested.maxBytes));
   // The debug channel is the only one that shows the request as sent and the

@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vex {
@@ -59,6 +60,8 @@ private:
   HttpError failure(CURL* easy, CURLcode result) const;
 
   const FileRequest& m_requested;
+  // Outlives the file that writes through it.
+  std::unique_ptr<char[]> m_writeBuffer;
   FileHandle m_file;
   EventLog& m_log;
   const AppState& m_state;

@@ -7,6 +7,7 @@
 #include "update/download_queue.h"
 #include "files/file_checksum.h"
 #include "files/file_copier.h"
+#include "files/file_flusher.h"
 #include "files/folder_routines.h"
 #include "update/http_client.h"
 
@@ -106,14 +107,14 @@ private:
   void logQueue(const DownloadQueue& queue);
   void downloadAndInstall(DownloadQueue& queue);
   bool prepareTempFolder();
-  void download(const DownloadQueue& queue);
+  void download(const DownloadQueue& queue, FileFlusher& flusher);
   // crc: what the download summed as the file arrived.
   bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file,
                         std::uint32_t crc);
   void prepareReceived();
   bool unpackArchive(const std::string& archive, const std::vector<std::string>& taken,
                      std::vector<std::string>& prepared);
-  void install(const DownloadQueue& queue);
+  void install(const DownloadQueue& queue, FileFlusher& flusher);
   void installFile(const DownloadQueue& queue, const std::string& name, const InstallGuard& guard);
   void syncInstalledFolders();
   bool scheduleForNextStart(const std::string& name, const std::string& source, const std::string& target);

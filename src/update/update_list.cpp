@@ -74,15 +74,6 @@ std::string withPlatformDelimiters(std::string path) {
   return path;
 }
 
-// The path with the links of its existing folders resolved; the last element itself is not
-// followed (installing replaces a link, never what it points to).
-std::filesystem::path realPath(const std::string& path) {
-  const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
-  std::error_code ec;
-  const std::filesystem::path parent = std::filesystem::weakly_canonical(normal.parent_path(), ec);
-  return ec ? normal : parent / normal.filename();
-}
-
 std::filesystem::path realFolder(const std::string& folder) {
   const std::filesystem::path normal =
       std::filesystem::path(platform::withoutTrailingDelimiter(folder)).lexically_normal();
@@ -188,14 +179,27 @@ InstallGuard::InstallGuard(EntryFolders folders) : m_folders(std::move(folders))
   for (const std::string& own : m_folders.ownPaths) m_ownPaths.push_back(realFolder(own));
 }
 
+// The last element itself is not followed: installing replaces a link, never what it points to.
+std::filesystem::path InstallGuard::realTarget(const std::string& path) const {
+  const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  const std::filesystem::path parent = normal.parent_path();
+  auto known = m_realFolders.find(parent);
+  if (known == m_realFolders.end()) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(parent, ec);
+    known = m_realFolders.emplace(parent, ec ? parent : real).first;
+  }
+  return known->second / normal.filename();
+}
+
 bool InstallGuard::insideUpdateFolders(const std::string& path) const {
-  const std::filesystem::path target = realPath(path);
+  const std::filesystem::path target = realTarget(path);
   return std::any_of(m_updateFolders.begin(), m_updateFolders.end(),
                      [&target](const std::filesystem::path& folder) { return within(target, folder); });
 }
 
 bool InstallGuard::isOwnPath(const std::string& path) const {
-  const std::filesystem::path target = realPath(path);
+  const std::filesystem::path target = realTarget(path);
   return std::any_of(m_ownPaths.begin(), m_ownPaths.end(), [&target](const std::filesystem::path& own) {
     return target == own || within(target, own);
   });

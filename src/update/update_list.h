@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,9 +65,14 @@ public:
   bool mayInstallAt(const std::string& path) const { return insideUpdateFolders(path) && !isOwnPath(path); }
 
 private:
+  // The path with the links of its folders resolved; each folder is resolved once, as a
+  // list names hundreds of files in the same few.
+  std::filesystem::path realTarget(const std::string& path) const;
+
   EntryFolders m_folders;
   std::vector<std::filesystem::path> m_updateFolders;
   std::vector<std::filesystem::path> m_ownPaths;
+  mutable std::map<std::filesystem::path, std::filesystem::path> m_realFolders;
 };
 
 // One entry line of a version section, read.

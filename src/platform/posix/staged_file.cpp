@@ -164,9 +164,7 @@ bool onOpened(const std::string& path, int flags, Call call) {
 
 } // namespace
 
-void startWriteback(const std::string& path) {
-  onOpened(path, O_RDONLY, [](int fd) { return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
-}
+bool flushFile(const std::string& path) { return onOpened(path, O_RDONLY, ::fdatasync); }
 
 bool moveIntoPlace(const std::string& source, const std::string& target) {
   return ::rename(source.c_str(), target.c_str()) == 0;
