@@ -106,11 +106,25 @@ timed() {
   return "$rc"
 }
 
+# The program is started straight from this shell, as curl is: env(1) and timeout(1) would
+# each add a program start (several milliseconds here) to the update's time alone. A watchdog
+# beside it, in a process group of its own so that its sleep goes with it, ends a run that hangs.
 run_vexbase() {
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen \
-    HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
-    XDG_RUNTIME_DIR="$scratch/runtime" \
-    timeout "$RUN_TIMEOUT" "$vexbase" -autohttp --headless >"$scratch/update.log" 2>"$scratch/update.err"
+  (
+    unset DISPLAY WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=offscreen HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
+      XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime"
+    exec "$vexbase" -autohttp --headless >"$scratch/update.log" 2>"$scratch/update.err"
+  ) &
+  local pid=$! rc=0 watchdog
+  set -m
+  (sleep "$RUN_TIMEOUT" && echo "update_bench: the update still ran after ${RUN_TIMEOUT}s" >&2 && kill -KILL "$pid") &
+  watchdog=$!
+  set +m
+  wait "$pid" || rc=$?
+  kill -- -"$watchdog" 2>/dev/null || true
+  wait "$watchdog" 2>/dev/null || true
+  return "$rc"
 }
 
 show_update_log() {

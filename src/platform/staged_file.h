@@ -40,6 +40,10 @@ private:
   bool m_committed = false;
 };
 
+// Whether committing bytes to path would leave the disk as it is: a regular file holding the
+// same bytes (and readable by its owner alone when ownerOnly), in a folder that would let it
+// be replaced, so that a write that must fail still does.
+bool holdsAlready(const std::string& path, std::string_view bytes, bool ownerOnly);
 // Puts a finished file's content on disk; false (errno set) when it cannot.
 bool flushFile(const std::string& path);
 // Puts a file that is on disk already in the target's place in one step, as a commit does;

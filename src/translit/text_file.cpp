@@ -54,6 +54,8 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 bool writeTextFile(const std::string& path, std::string_view text, bool ownerOnly) {
   const std::string bytes = toNativeText(text);
+  // Rewriting what the file holds already would cost a flush to disk for nothing.
+  if (platform::holdsAlready(path, bytes, ownerOnly)) return true;
   platform::StagedFile staged(path);
   return staged.create() && (!ownerOnly || staged.setMode(0600)) &&
          staged.write(bytes.data(), bytes.size()) && staged.commit();

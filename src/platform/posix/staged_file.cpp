@@ -164,6 +164,21 @@ bool onOpened(const std::string& path, int flags, Call call) {
 
 } // namespace
 
+bool holdsAlready(const std::string& path, std::string_view bytes, bool ownerOnly) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) != bytes.size())
+    return false;
+  if (ownerOnly && (st.st_mode & 077) != 0) return false;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::string held(bytes.size(), '\0');
+  const bool read = std::fread(held.data(), 1, held.size(), file) == held.size() && std::fgetc(file) == EOF;
+  std::fclose(file);
+  return read && held == bytes;
+}
+
 bool flushFile(const std::string& path) { return onOpened(path, O_RDONLY, ::fdatasync); }
 
 bool moveIntoPlace(const std::string& source, const std::string& target) {
