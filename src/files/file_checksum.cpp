@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -19,11 +20,12 @@ std::uint32_t crcOfFile(const std::string& path, std::string& failure) {
   constexpr std::size_t BlockSize = 256 * 1024;
   std::uint32_t value = Crc32Start;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    std::vector<unsigned char> block(BlockSize);
+    // Not zeroed: filling it would cost as much as reading a small base.
+    const auto block = std::make_unique_for_overwrite<unsigned char[]>(BlockSize);
     for (;;) {
-      const std::size_t got = std::fread(block.data(), 1, block.size(), file);
-      if (got > 0) value = UpdateCRC32(value, block.data(), got);
-      if (got < block.size()) {
+      const std::size_t got = std::fread(block.get(), 1, BlockSize, file);
+      if (got > 0) value = UpdateCRC32(value, block.get(), got);
+      if (got < BlockSize) {
         if (std::ferror(file)) failure = lastErrorText();
         break;
       }
