@@ -5,6 +5,8 @@
 VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev libespeak-ng-dev)
 # Packages only the tests and benchmarks need.
 VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3 curl wget nginx-light chrony dante-server microsocks python3-pyftpdlib unzip)
+# Packages the fuzz targets and the sanitizer build need: clang with its libFuzzer run-time.
+VEXBASE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 ensure_packages() {
   local missing=()

@@ -53,6 +53,21 @@ std::string notFoundPage(std::string_view document) {
          std::string(build::HomePage) + "\">" + build::HomePage + "</a></small></body></html>";
 }
 
+// The character a %XX escape at the position stands for; nothing when there is none.
+std::optional<char> escapeAt(std::string_view text, std::size_t at) {
+  const auto hexValue = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  if (text[at] != '%' || at + 2 >= text.size()) return std::nullopt;
+  const int high = hexValue(text[at + 1]);
+  const int low = hexValue(text[at + 2]);
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<char>(high * 16 + low);
+}
+
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string lowerCase(std::string_view text) {
@@ -257,22 +272,12 @@ CatalogResponse CatalogRequest::fileAnswer(const std::string& document, std::str
 }
 
 std::string decodePercent(std::string_view text) {
-  const auto hexValue = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   std::string result;
   result.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-        hexValue(text[i + 2]) >= 0) {
-      result.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-      i += 2;
-    } else {
-      result.push_back(text[i]);
-    }
+    const std::optional<char> escaped = escapeAt(text, i);
+    result.push_back(escaped.value_or(text[i]));
+    if (escaped) i += 2;
   }
   return result;
 }
@@ -294,12 +299,21 @@ std::string escapeHtml(std::string_view text) {
 }
 
 std::string loggableDocument(std::string_view document) {
-  const std::string lower = lowerCase(document);
+  // Library messages quote the path as it came on the wire, where the command and its "@"
+  // may be escapes: they are looked for in the decoded text, and the text cut as given.
+  std::string lower;
+  std::vector<std::size_t> endOf; // where each decoded character ends in the document
+  for (std::size_t i = 0; i < document.size(); ++i) {
+    const std::optional<char> escaped = escapeAt(document, i);
+    lower.push_back(asciiLower(escaped.value_or(document[i])));
+    if (escaped) i += 2;
+    endOf.push_back(i + 1);
+  }
   const std::size_t command = lower.find(":updatenow");
   if (command == std::string::npos) return std::string(document);
   const std::size_t at = lower.find('@', command);
   if (at == std::string::npos) return std::string(document);
-  return std::string(document.substr(0, at + 1)) + "***";
+  return std::string(document.substr(0, endOf[at])) + "***";
 }
 
 bool constantTimeEquals(std::string_view offered, std::string_view expected) {

@@ -105,7 +105,8 @@ private:
 // The %XX escapes of a request path decoded; a broken escape stays as it is.
 std::string decodePercent(std::string_view text);
 std::string escapeHtml(std::string_view text);
-// The document with the password of an update command hidden, for the log.
+// The document, or a message that quotes it as it came (escapes and all), with the password
+// of an update command hidden, for the log.
 std::string loggableDocument(std::string_view document);
 // Equality whose time does not depend on where the texts differ.
 bool constantTimeEquals(std::string_view offered, std::string_view expected);

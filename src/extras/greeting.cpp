@@ -5,7 +5,9 @@
 #include "settings/date_time_text.h"
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace vex {
 
@@ -97,7 +99,9 @@ std::string RandomAnecdote(const std::string& path, const std::function<int(int)
   const IniFile file = IniFile::load(path);
   long long count = 0;
   if (!IniFile::parseWholeNumber(file.read("config", "count").value_or("0"), count) || count <= 0) return OutdatedAnecdotes;
-  std::string anecdote = file.read("data", std::to_string(pick(static_cast<int>(count)))).value_or("");
+  // A count past what an int holds would reach the pick as none or a negative one.
+  const int picked = pick(static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max())));
+  std::string anecdote = file.read("data", std::to_string(picked)).value_or("");
   for (std::size_t at = anecdote.find('\x01'); at != std::string::npos; at = anecdote.find('\x01', at + 2))
     anecdote.replace(at, 1, "\r\n");
   return anecdote;

@@ -14,6 +14,14 @@ namespace {
 // Stands for an empty value, which would otherwise look like a missing entry.
 constexpr std::string_view NilValue = "/nil";
 
+// What Close sorts a line by: its name and the '='. Lines fall in the order their whole text
+// gave them, but lines of one name keep theirs, so the first of them, the one read, stays
+// first.
+std::string sortKey(std::string_view line) {
+  const auto eq = line.find('=');
+  return lowerCp1251Letters(eq == std::string_view::npos ? line : line.substr(0, eq + 1));
+}
+
 } // namespace
 
 TCFG::TCFG(std::string fileName) : m_fileName(std::move(fileName)) {
@@ -77,9 +85,8 @@ void TCFG::WriteDateTime(std::string_view name, double value) {
 
 void TCFG::Close(bool /*flag*/) {
   if (m_lines.empty()) return;
-  std::stable_sort(m_lines.begin(), m_lines.end(), [](const std::string& a, const std::string& b) {
-    return lowerCp1251Letters(a) < lowerCp1251Letters(b);
-  });
+  std::stable_sort(m_lines.begin(), m_lines.end(),
+                   [](const std::string& a, const std::string& b) { return sortKey(a) < sortKey(b); });
   std::string text;
   for (const std::string& line : m_lines) text += line + '\n';
   writeTextFile(m_fileName, text);

@@ -76,7 +76,8 @@ bool DatagramChannel::openRelayed(const std::string& host, int port, const Socks
     m_error = "не удалось открыть UDP-сокет для прокси-сервера: " + systemError(errno);
     return false;
   }
-  const std::optional<Endpoint> relay = associateUdp(m_proxyControl.fd(), local, deadline, m_error);
+  const std::optional<Endpoint> relay =
+      associateUdp(socks5Link(m_proxyControl.fd(), deadline), local, m_error);
   if (!relay) return false;
   if (::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&relay->address), relay->length) != 0) {
     m_error = "не удалось открыть UDP-сокет к ретранслятору " + relay->text + ": " + systemError(errno);

@@ -38,7 +38,7 @@ UnixTime decodeNtpTimestamp(NtpTimestamp timestamp) {
   double seconds = timestamp.seconds;
   if ((timestamp.seconds & 0x80000000u) == 0) seconds += Era;
   const double tenthsOfMillisecond =
-      std::trunc(static_cast<double>(timestamp.fraction) * 10000.0 / 4294967295.0);
+      std::trunc(static_cast<double>(timestamp.fraction) * 10000.0 / Era);
   return seconds - NtpToUnix + tenthsOfMillisecond / 10000.0;
 }
 

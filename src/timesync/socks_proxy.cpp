@@ -65,22 +65,37 @@ std::size_t addressFieldLength(std::span<const std::uint8_t> bytes) {
   }
 }
 
-std::string peerName(int fd) {
-  sockaddr_storage address{};
-  socklen_t length = sizeof address;
-  getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  return endpointText(reinterpret_cast<const sockaddr*>(&address), length);
+} // namespace
+
+std::string versionName(SocksProxy::Version version) {
+  switch (version) {
+  case SocksProxy::Version::Socks4: return "SOCKS 4";
+  case SocksProxy::Version::Socks4a: return "SOCKS 4a";
+  default: return "SOCKS 5";
+  }
 }
 
-bool login(int control, const SocksProxy& proxy, Deadline deadline, const std::string& name,
-           std::string& error) {
+Socks5Link socks5Link(int control, Deadline deadline) {
+  Socks5Link link;
+  link.send = [control, deadline](std::span<const std::uint8_t> bytes) {
+    return sendAll(control, bytes, deadline);
+  };
+  link.receive = [control, deadline](std::size_t count) { return receiveExactly(control, count, deadline); };
+  link.proxy.length = sizeof link.proxy.address;
+  getpeername(control, reinterpret_cast<sockaddr*>(&link.proxy.address), &link.proxy.length);
+  link.proxy.text = endpointText(reinterpret_cast<const sockaddr*>(&link.proxy.address), link.proxy.length);
+  return link;
+}
+
+bool loginSocks5(const Socks5Link& link, const SocksProxy& proxy, std::string& error) {
+  const std::string& name = link.proxy.text;
   std::vector<std::uint8_t> greeting = {Version5, 1, NoLogin};
   if (proxy.authenticate) greeting = {Version5, 1, UserPassword};
-  if (!sendAll(control, greeting, deadline)) {
+  if (!link.send(greeting)) {
     error = "прокси-сервер " + name + " не принял приветствие";
     return false;
   }
-  const auto chosen = receiveExactly(control, 2, deadline);
+  const auto chosen = link.receive(2);
   if (!chosen || (*chosen)[0] != Version5) {
     error = "прокси-сервер " + name + " не ответил как SOCKS 5";
     return false;
@@ -99,23 +114,13 @@ bool login(int control, const SocksProxy& proxy, Deadline deadline, const std::s
   request.insert(request.end(), proxy.user.begin(), proxy.user.end());
   request.push_back(static_cast<std::uint8_t>(proxy.password.size()));
   request.insert(request.end(), proxy.password.begin(), proxy.password.end());
-  const bool sent = sendAll(control, request, deadline);
-  const auto status = sent ? receiveExactly(control, 2, deadline) : std::nullopt;
+  const bool sent = link.send(request);
+  const auto status = sent ? link.receive(2) : std::nullopt;
   if (!status || (*status)[1] != 0) {
     error = "прокси-сервер " + name + " не принял имя пользователя и пароль";
     return false;
   }
   return true;
-}
-
-} // namespace
-
-std::string versionName(SocksProxy::Version version) {
-  switch (version) {
-  case SocksProxy::Version::Socks4: return "SOCKS 4";
-  case SocksProxy::Version::Socks4a: return "SOCKS 4a";
-  default: return "SOCKS 5";
-  }
 }
 
 Socket connectSocks5(const SocksProxy& proxy, Deadline deadline, std::string& error) {
@@ -126,17 +131,16 @@ Socket connectSocks5(const SocksProxy& proxy, Deadline deadline, std::string& er
     error = "прокси-сервер: " + error;
     return {};
   }
-  if (!login(control.fd(), proxy, deadline, peerName(control.fd()), error)) return {};
+  if (!loginSocks5(socks5Link(control.fd(), deadline), proxy, error)) return {};
   return control;
 }
 
-std::optional<Endpoint> associateUdp(int control, const Endpoint& clientAddress, Deadline deadline,
+std::optional<Endpoint> associateUdp(const Socks5Link& link, const Endpoint& clientAddress,
                                      std::string& error) {
-  const std::string name = peerName(control);
+  const std::string& name = link.proxy.text;
   std::vector<std::uint8_t> request = {Version5, UdpAssociate, 0};
   appendAddress(request, clientAddress.address);
-  const auto head = sendAll(control, request, deadline) ? receiveExactly(control, 4, deadline)
-                                                        : std::nullopt;
+  const auto head = link.send(request) ? link.receive(4) : std::nullopt;
   if (!head || (*head)[0] != Version5) {
     error = "прокси-сервер " + name + " не ответил на запрос UDP-ретранслятора";
     return std::nullopt;
@@ -147,19 +151,19 @@ std::optional<Endpoint> associateUdp(int control, const Endpoint& clientAddress,
   }
   const std::uint8_t type = (*head)[3];
   const std::size_t size = type == AddressIPv4 ? 4 : type == AddressIPv6 ? 16 : 0;
-  const auto bound = size ? receiveExactly(control, size + 2, deadline) : std::nullopt;
-  if (!bound) {
+  const auto bound = size ? link.receive(size + 2) : std::nullopt;
+  // Port 0 names no relay: a datagram sent there would go nowhere, and the answer be waited
+  // for until the time-out.
+  const std::uint16_t port = bound ? static_cast<std::uint16_t>((*bound)[size] << 8 | (*bound)[size + 1]) : 0;
+  if (port == 0) {
     error = "прокси-сервер " + name + " не назвал адрес ретранслятора";
     return std::nullopt;
   }
   // The relay listens on the proxy's host; a relay named 0.0.0.0 (or ::) listens on the
   // address we reached the proxy at.
-  Endpoint relay;
-  relay.length = sizeof relay.address;
-  getpeername(control, reinterpret_cast<sockaddr*>(&relay.address), &relay.length);
+  Endpoint relay = link.proxy;
   const bool unspecified = std::all_of(bound->begin(), bound->begin() + static_cast<std::ptrdiff_t>(size),
                                        [](std::uint8_t b) { return b == 0; });
-  const std::uint16_t port = static_cast<std::uint16_t>((*bound)[size] << 8 | (*bound)[size + 1]);
   if (type == AddressIPv4 && relay.address.ss_family == AF_INET) {
     auto& v4 = reinterpret_cast<sockaddr_in&>(relay.address);
     if (!unspecified) std::memcpy(&v4.sin_addr, bound->data(), 4);

@@ -25,7 +25,11 @@ std::string serverNameOfRow(std::string_view line) {
   if (const std::size_t close = line.find('>'); close != std::string_view::npos)
     line.remove_prefix(close + 1);
   const std::size_t next = line.find('<');
-  return next == std::string_view::npos ? std::string() : std::string(trimBlanks(line.substr(0, next)));
+  if (next == std::string_view::npos) return {};
+  const std::string_view name = trimBlanks(line.substr(0, next));
+  // Blanks or control characters inside: a broken row, and no host anyway.
+  if (name.find(' ') != std::string_view::npos || hasControlCharacter(name)) return {};
+  return std::string(name);
 }
 
 int ParseTimeServerPage(const std::string& path, std::vector<std::string>& list,

@@ -20,7 +20,8 @@ inline constexpr const char* StratumTwoPage = "/bin/view/Servers/StratumTwoTimeS
 inline constexpr const char* TimeServerPageFile = "ntp_temp.$$$";
 
 // The server a row of the lists' tables names: the text of its first link. Empty for a
-// line that is not such a row.
+// line that is not such a row, and for a text with blanks or control characters inside,
+// which names no host.
 std::string serverNameOfRow(std::string_view line);
 
 // Appends to the list the servers the page file names that it does not hold yet (letter

@@ -13,8 +13,10 @@ std::vector<std::string> pageLinks(std::string_view page, std::string_view quote
   for (const std::string& line : splitLines(page)) {
     const std::size_t at = line.find(opening);
     if (at == std::string::npos) continue;
-    const std::size_t start = at + 1;
-    const std::size_t end = quote.empty() ? std::string::npos : line.find(quote, start);
+    // The quote may take more than one byte (a typographic one in UTF-8), and the template
+    // may hold it: the link starts after the one and ends after the other.
+    const std::size_t start = at + quote.size();
+    const std::size_t end = quote.empty() ? std::string::npos : line.find(quote, start + linkTemplate.size());
     links.push_back(end == std::string::npos ? std::string() : htmlDecoded(line.substr(start, end - start)));
   }
   return links;

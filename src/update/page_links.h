@@ -9,8 +9,8 @@ namespace vex {
 
 // The links a web page holds into one folder, as written (character references decoded):
 // on each line, the first link that opens with the quote character directly followed by
-// the template, up to the next quote character. At most one link per line; a link without
-// its closing quote is empty.
+// the template, up to the next quote character after the template. At most one link per
+// line; a link without its closing quote is empty.
 std::vector<std::string> pageLinks(std::string_view page, std::string_view quote, std::string_view linkTemplate);
 
 // What decides whether a file named on the page is fetched.

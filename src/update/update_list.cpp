@@ -1,7 +1,6 @@
 #include "update/update_list.h"
 
 #include "core/text.h"
-
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
@@ -193,6 +192,8 @@ std::filesystem::path InstallGuard::realTarget(const std::string& path) const {
 }
 
 bool InstallGuard::insideUpdateFolders(const std::string& path) const {
+  // The system would read such a path only up to its NUL: somewhere else than was checked.
+  if (path.find('\0') != std::string::npos) return false;
   const std::filesystem::path target = realTarget(path);
   return std::any_of(m_updateFolders.begin(), m_updateFolders.end(),
                      [&target](const std::filesystem::path& folder) { return within(target, folder); });
@@ -236,7 +237,10 @@ EntryResult readEntry(std::string_view line, const InstallGuard& guard, EventLog
 
   // An empty name would install over the folder itself.
   const bool outside =
-      !isPlainFileName(entry.name) || hasParentElement(target) || !guard.insideUpdateFolders(entry.path);
+      // A folder named with a control character is none a list may name; a NUL would even cut
+      // the path short where the system reads it.
+      !isPlainFileName(entry.name) || hasParentElement(target) || hasControlCharacter(target) ||
+      !guard.insideUpdateFolders(entry.path);
   if (outside || guard.isOwnPath(entry.path)) {
     log.WriteLog("Файл '" + entry.name + "' не будет получен: путь установки '" + entry.path +
                      (outside ? "' вне каталогов антивируса." : "' занят файлом самой программы."),

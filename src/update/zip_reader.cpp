@@ -1,5 +1,7 @@
 #include "update/zip_reader.h"
 
+#include "files/crc32.h"
+
 #include <zip.h>
 
 #include <cstdio>
@@ -45,6 +47,16 @@ bool ZipReader::extract(const std::string& name, const std::string& target) {
     m_error = zip_strerror(m_archive);
     return false;
   }
+  // libzip checks neither the length nor, for a member without data, the CRC-32. Data that
+  // inflates beyond the size the directory states (a few bytes can unpack into gigabytes),
+  // stops short of it or sums otherwise is not the member; reading stops one buffer past
+  // that size.
+  constexpr zip_uint64_t Stated = ZIP_STAT_SIZE | ZIP_STAT_CRC;
+  zip_stat_t stat;
+  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || (stat.valid & Stated) != Stated) {
+    m_error = zip_strerror(m_archive);
+    return false;
+  }
   std::FILE* out = std::fopen(target.c_str(), "wb");
   if (!out) {
     m_error = "невозможно создать файл " + target;
@@ -52,12 +64,19 @@ bool ZipReader::extract(const std::string& name, const std::string& target) {
   }
   char buffer[64 * 1024];
   zip_int64_t got = 0;
+  zip_uint64_t total = 0;
+  std::uint32_t crc = Crc32Start;
   bool written = true;
-  while (written && (got = zip_fread(member.get(), buffer, sizeof buffer)) > 0)
+  while (written && total <= stat.size && (got = zip_fread(member.get(), buffer, sizeof buffer)) > 0) {
+    total += static_cast<zip_uint64_t>(got);
+    crc = UpdateCRC32(crc, buffer, static_cast<std::size_t>(got));
     written = std::fwrite(buffer, 1, static_cast<std::size_t>(got), out) == static_cast<std::size_t>(got);
+  }
   written = std::fclose(out) == 0 && written;
-  if (got < 0 || !written) {
-    m_error = got < 0 ? zip_file_strerror(member.get()) : "ошибка записи файла " + target;
+  if (got < 0 || !written || total != stat.size || ~crc != stat.crc) {
+    m_error = got < 0     ? zip_file_strerror(member.get())
+              : !written ? "ошибка записи файла " + target
+                         : "размер или контрольная сумма файла " + name + " не совпадают с оглавлением архива";
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
     return false;

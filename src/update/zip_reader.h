@@ -9,7 +9,7 @@ namespace vex {
 // Reads members of a zip archive into files. Members are found by their file name, letter
 // case and folders inside the archive ignored; what a member is written to is always the
 // caller's path, never a path taken from the archive. The data is checked against the
-// member's CRC-32 while it is read.
+// member's size and CRC-32 while it is read.
 class ZipReader {
 public:
   explicit ZipReader(const std::string& path);

@@ -342,6 +342,11 @@ TEST_F(CatalogRequestTest, PasswordNeverReachesTheLog) {
   EXPECT_THAT(response.log[0].text, Not(HasSubstr("s3cret")));
   EXPECT_EQ(loggableDocument("/:UpdateNow@pw"), "/:UpdateNow@***");
   EXPECT_EQ(loggableDocument("/drweb32.lst"), "/drweb32.lst");
+  // libmicrohttpd's messages quote the path as it came on the wire, escapes and all.
+  EXPECT_EQ(loggableDocument("request for /:updatenow%40pw."), "request for /:updatenow%40***");
+  EXPECT_EQ(loggableDocument("request for /%3Aupdatenow@pw."), "request for /%3Aupdatenow@***");
+  EXPECT_EQ(loggableDocument("request for /%3a%55pdatenow%2540pw."), "request for /%3a%55pdatenow%2540pw.")
+      << "a '%' escaped is no '@'";
 }
 
 TEST(CatalogRequestHelpers, ConstantTimeEquals) {

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace vex {
 namespace {
 
@@ -82,6 +84,17 @@ TEST_F(GreetingTest, OptionsOffAndFilesMissingGiveTheThreeLines) {
   test::writeFile(dir / "anecs.dat", "[config]\ncount=0\n");
   EXPECT_THAT(RandomAnecdote(dir / "anecs.dat", [](int) { return 0; }), ::testing::HasSubstr("Файл анекдотов устарел"));
   EXPECT_THAT(RandomAnecdote(dir / "missing.dat", [](int) { return 0; }), ::testing::HasSubstr("Файл анекдотов устарел"));
+}
+
+TEST_F(GreetingTest, ACountPastAnIntStillPicksOneOfTheAnecdotes) {
+  test::writeFile(dir / "anecs.dat", "[config]\ncount=4294967296\n[data]\n2147483646=Последний\n");
+  int asked = 0;
+  const auto last = [&asked](int count) {
+    asked = count;
+    return count - 1;
+  };
+  EXPECT_EQ(RandomAnecdote(dir / "anecs.dat", last), "Последний");
+  EXPECT_EQ(asked, std::numeric_limits<int>::max());
 }
 
 } // namespace

@@ -136,5 +136,16 @@ TEST(TCFG, SortIsStableForEqualNames) {
   EXPECT_EQ(test::readFile(path), "A=2\nb=1\nKey=x\nKEY=x\nkey=x\n");
 }
 
+TEST(TCFG, CloseKeepsTheValueReadForARepeatedName) {
+  ScratchDir dir;
+  const std::string path = dir / "state.cfg";
+  test::writeFile(path, "b=2\nB=1\nab=3\na b=4\n");
+  TCFG cfg(path);
+  ASSERT_EQ(cfg.GetValue("b"), "2");
+  cfg.Close();
+  EXPECT_EQ(test::readFile(path), "a b=4\nab=3\nb=2\nB=1\n");
+  EXPECT_EQ(TCFG(path).GetValue("b"), "2");
+}
+
 } // namespace
 } // namespace vex

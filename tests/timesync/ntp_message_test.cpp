@@ -20,6 +20,10 @@ TEST(NtpTimestamp, DecodingKeepsTenthsOfAMillisecondTruncated) {
       // 429497 is just over 0.0001 s, 429496 just under it.
       {{3974106605u, 429497u}, 3974106605.0001 - NtpToUnix},
       {{3974106605u, 429496u}, 3974106605.0 - NtpToUnix},
+      // The largest fraction stays within its second: at the end of the second era the
+      // next one would be read as 1968.
+      {{3974106605u, 0xFFFFFFFFu}, 3974106605.9999 - NtpToUnix},
+      {{0x7FFFFFFFu, 0xFFFFFFFFu}, 4294967296.0 + 2147483647.9999 - NtpToUnix},
       // Seconds with the top bit set stay in the first era (1968 to 2036)...
       {{0x80000000u, 0}, 2147483648.0 - NtpToUnix},
       // ...those without it count from February 2036, when the 32 bits wrap.

@@ -212,5 +212,35 @@ TEST_F(TimeServerPeers, AlternativeClientChecksTheStratumOnlyWhenAsked) {
   }
 }
 
+// A proxy whose answers are given bytes, in order.
+Socks5Link answeringLink(std::vector<std::uint8_t>& answers) {
+  Socks5Link link;
+  link.send = [](std::span<const std::uint8_t>) { return true; };
+  link.receive = [&answers](std::size_t count) -> std::optional<std::vector<std::uint8_t>> {
+    if (answers.size() < count) return std::nullopt;
+    std::vector<std::uint8_t> bytes(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(count));
+    answers.erase(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(count));
+    return bytes;
+  };
+  std::string error;
+  link.proxy = resolve("127.0.0.1", 1080, SOCK_STREAM, true, error).at(0);
+  return link;
+}
+
+// The client would send its request to port 0 and wait for the answer until the time-out.
+TEST(Socks5Relay, APortOfZeroNamesNoRelay) {
+  std::vector<std::uint8_t> answers = {5, 0, 0, 1, 198, 51, 100, 7, 0, 0};
+  const Socks5Link link = answeringLink(answers);
+  std::string error;
+  EXPECT_FALSE(associateUdp(link, link.proxy, error));
+  EXPECT_EQ(error, "прокси-сервер 127.0.0.1:1080 не назвал адрес ретранслятора");
+
+  answers = {5, 0, 0, 1, 198, 51, 100, 7, 0x9C, 0x40};
+  error.clear();
+  const std::optional<Endpoint> relay = associateUdp(link, link.proxy, error);
+  ASSERT_TRUE(relay) << error;
+  EXPECT_EQ(relay->text, "198.51.100.7:40000");
+}
+
 } // namespace
 } // namespace vex

@@ -36,6 +36,10 @@ TEST(TimeServerRow, TheLinkTextOfATableRowNamesTheServer) {
       {"<tr valign=top><td><a class=\"x\">no-end", ""},
       {" <tr valign=top><td><a class=\"x\">late.example.org</a>", ""},
       {"<tr><td><a class=\"x\">other.example.org</a>", ""},
+      // A link cut short, or a text that is no host name.
+      {"<tr valign=top><td><a class=<", ""},
+      {"<tr valign=top><td><a class=x>two words.example.org</a>", ""},
+      {"<tr valign=top><td><a class=x>tab\tinside.example.org</a>", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(serverNameOfRow(c.line), c.name) << c.line;
 }

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <utility>
@@ -28,6 +29,13 @@ TEST(PageLinks, TakesTheFirstLinkIntoTheFolderOnEachLine) {
               ElementsAre("http://host/bases/drw50001.vdb", "", "http://host/bases/sub/drw50005.vdb?a=1&b=2",
                           "http://host/bases/drw50006.vdb"));
   EXPECT_THAT(pageLinks(page, "'", "http://host/bases/"), ElementsAre("http://host/bases/drwtoday.zip"));
+}
+
+TEST(PageLinks, AQuoteOfSeveralBytesOrOneInsideTheTemplateDoesNotCutTheLink) {
+  EXPECT_THAT(pageLinks("<a href=«http://host/bases/drw50001.vdb«>one</a>", "«", "http://host/bases/"),
+              ElementsAre("http://host/bases/drw50001.vdb"));
+  EXPECT_THAT(pageLinks("<a href=\"\"bases/drw50002.vdb\">two</a>", "\"", "\"bases/"),
+              ElementsAre("\"bases/drw50002.vdb"));
 }
 
 TEST(WantedPageName, MissingBasesAndArchivesOfMissingBasesAreFetched) {
@@ -134,6 +142,37 @@ TEST_F(PageUpdateTest, AnArchiveThatCannotBeUnpackedFailsTheRunAndInstallsNothin
                           [](const std::string& t) { return t.starts_with("Невозможно распаковать архив '"); }),
             2);
   EXPECT_TRUE(logged("Невозможно распаковать архив 'drw50001.zip': в архиве нет файла drw50001.vdb."));
+}
+
+// A member whose data is longer than its directory entry says (a few bytes can inflate into
+// gigabytes), shorter, or sums otherwise is not that member, whatever libzip lets through.
+TEST_F(PageUpdateTest, AMemberOtherThanItsDirectoryEntryStatesIsNotUnpacked) {
+  // A field of the one member, in its local header and in its directory entry.
+  const auto restate = [this](const std::string& name, std::size_t field, std::uint32_t value) {
+    std::string archive = test::readFile(www + "bases/" + name);
+    const std::size_t entry = archive.find("PK\x01\x02");
+    ASSERT_NE(entry, std::string::npos);
+    for (const std::size_t at : {field, entry + 2 + field})
+      for (int byte = 0; byte < 4; ++byte) archive[at + byte] = static_cast<char>(value >> (8 * byte));
+    test::writeFile(www + "bases/" + name, archive);
+  };
+  constexpr std::size_t Crc = 14, Size = 22;
+  // Deflated: a stored member that stops short is an inconsistency libzip finds itself.
+  zipInto("drwtoday.zip", {{"drwtoday.vdb", std::string(1 << 20, 'v')}});
+  restate("drwtoday.zip", Size, 16);
+  zipInto("drw50001.zip", {{"drw50001.vdb", std::string(1000, 's')}});
+  restate("drw50001.zip", Size, 1001);
+  zipInto("drw50002.zip", {{"drw50002.vdb", ""}});
+  restate("drw50002.zip", Crc, 0x04000000);
+  const auto mirror = startMirror();
+  publishPage({mirror.url("/bases/drwtoday.zip"), mirror.url("/bases/drw50001.zip"), mirror.url("/bases/drw50002.zip")});
+
+  EXPECT_FALSE(runPageUpdate(mirror));
+  EXPECT_TRUE(fs::is_empty(bases));
+  EXPECT_TRUE(fs::is_empty(temp + "vexbase_tmp"));
+  for (const std::string name : {"drwtoday", "drw50001", "drw50002"})
+    EXPECT_TRUE(logged("Невозможно распаковать архив '" + name + ".zip': размер или контрольная сумма файла " + name +
+                       ".vdb не совпадают с оглавлением архива."));
 }
 
 // Links that install under one name: the base and its archive, one archive twice, a

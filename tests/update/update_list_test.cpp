@@ -207,6 +207,12 @@ TEST_F(UpdateListEntry, ReadsNamePathAndCrc) {
        {ownFile("x.dsfx", "/srv/drweb/data/sub/x.dsfx")}},
       {"+x\x01y.dll, 4", EntryOutcome::Refused, "x\x01y.dll", "/srv/drweb/x\x01y.dll", 0, false,
        {refused("x\x01y.dll", "/srv/drweb/x\x01y.dll")}},
+      // A folder with a control character in its name, or a NUL that would cut the path short
+      // where the system reads it (here: at the system folder itself).
+      {"+%SYSDIR%\\sub\x01_dir\\x.sys, 1", EntryOutcome::Refused, "x.sys", sys + "/sub\x01_dir/x.sys", 0, true,
+       {refused("x.sys", sys + "/sub\x01_dir/x.sys")}},
+      {std::string("+%SYSDIR%\0\\..x.sys, 1", 20), EntryOutcome::Refused, "..x.sys",
+       sys + std::string("\0/..x.sys", 9), 0, true, {refused("..x.sys", sys + std::string("\0/..x.sys", 9))}},
       {"+..\\evil.dll, 1", EntryOutcome::Refused, "evil.dll", "../evil.dll", 0, true,
        {refused("evil.dll", "../evil.dll")}},
       {"+.., 1", EntryOutcome::Refused, "..", "/srv/drweb/..", 0, false, {refused("..", "/srv/drweb/..")}},
