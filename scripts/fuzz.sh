@@ -26,11 +26,16 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 ensure_packages "${VEXBASE_BUILD_PACKAGES[@]}" "${VEXBASE_FUZZ_PACKAGES[@]}"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXBASE_FUZZ=ON \
-  -DVEXBASE_BUILD_TESTS=OFF -DVEXBASE_BUILD_BENCH=OFF >/dev/null
 build_targets=()
 for name in "${targets[@]}"; do build_targets+=("${name}_fuzz"); done
+# Runs of this script for different targets may share the build folder: they build in turn.
+mkdir -p build-fuzz
+exec 9>build-fuzz/.build.lock
+flock 9
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXBASE_FUZZ=ON \
+  -DVEXBASE_BUILD_TESTS=OFF -DVEXBASE_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target "${build_targets[@]}"
+flock -u 9
 
 # final_stat LOG NAME: a figure of libFuzzer's closing statistics.
 final_stat() { sed -n "s/^stat::$2: *//p" "$1" | tail -n 1; }
