@@ -14,13 +14,23 @@ CurlDriver::CurlDriver() {
   static std::once_flag curlReady;
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   m_multi.reset(curl_multi_init());
+  m_share.reset(curl_share_init());
+  if (m_share) curl_share_setopt(m_share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   slot(0);
 }
 
 CURL* CurlDriver::slot(std::size_t index) {
   if (m_easy.size() <= index) m_easy.resize(index + 1);
-  if (!m_easy[index]) m_easy[index].reset(curl_easy_init());
+  if (!m_easy[index]) {
+    m_easy[index].reset(curl_easy_init());
+    if (m_easy[index] && m_share) curl_easy_setopt(m_easy[index].get(), CURLOPT_SHARE, m_share.get());
+  }
   return m_easy[index].get();
+}
+
+CURL* CurlDriver::fresh(std::size_t index) {
+  if (index < m_easy.size()) m_easy[index].reset();
+  return slot(index);
 }
 
 bool CurlDriver::step(std::string& multiError) {
@@ -54,6 +64,7 @@ CURLcode CurlDriver::perform(std::string& multiError) {
 
 void CurlDriver::close() {
   m_easy.clear();
+  m_share.reset();
   m_multi.reset();
 }
 

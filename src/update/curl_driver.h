@@ -36,6 +36,10 @@ public:
   CURL* easy() const { return m_easy.empty() ? nullptr : m_easy.front().get(); }
   // The handle of transfer slot number index, made on first use; null when it cannot be.
   CURL* slot(std::size_t index);
+  // A new handle in the place of slot number index: its options at their defaults, while
+  // the cookies (in the share) and the open connections (in the multi handle) stay. A new
+  // handle rather than curl_easy_reset, which in libcurl 7.88 loses the cookie file list.
+  CURL* fresh(std::size_t index);
   CURLM* multi() const { return m_multi.get(); }
   // Runs the transfer set up on easy(). When the multi interface itself fails, the result
   // is CURLE_FAILED_INIT and multiError gets its text.
@@ -50,10 +54,14 @@ private:
   struct MultiCleanup {
     void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
   };
+  struct ShareCleanup {
+    void operator()(CURLSH* handle) const { curl_share_cleanup(handle); }
+  };
   struct EasyCleanup {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
   };
   std::unique_ptr<CURLM, MultiCleanup> m_multi;
+  std::unique_ptr<CURLSH, ShareCleanup> m_share;
   std::vector<std::unique_ptr<CURL, EasyCleanup>> m_easy; // destroyed first, as libcurl asks
 };
 

@@ -93,10 +93,8 @@ private:
     }
     auto transfer = std::make_unique<HttpTransfer>(request, std::move(file), m_log, m_state, m_progress,
                                                    m_settings.stallTimeoutSeconds);
-    CURL* easy = m_driver.slot(slot);
+    CURL* easy = m_driver.fresh(slot);
     if (!easy) throw std::bad_alloc();
-    // Options go back to their defaults; cookies and open connections stay.
-    curl_easy_reset(easy);
     applyHttpSettings(easy, m_settings, m_headers.get());
     transfer->attach(easy);
     if (const CURLMcode added = curl_multi_add_handle(m_driver.multi(), easy); added != CURLM_OK) {

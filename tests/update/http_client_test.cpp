@@ -174,6 +174,19 @@ TEST_F(HttpClientTest, FetchedFileIsDumpedWithTheRequestAndTheResponse) {
   EXPECT_EQ(transferLog(), recordDump(url, server.port()));
 }
 
+// A mirror that hands out a cookie gets it back with the files that follow, though every
+// transfer starts from a new handle.
+TEST_F(HttpClientTest, CookiesOfAMirrorTravelWithTheNextRequests) {
+  fetch(server.url("/cookie"));
+  fetch(server.url("/record"));
+  fetch(server.url("/record"));
+  const std::string sent = requests();
+  const std::size_t first = sent.find("GET /record");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(sent.find("Cookie: mirror=vex"), sent.find("Cookie: mirror=vex", first)) << sent;
+  EXPECT_NE(sent.find("Cookie: mirror=vex", sent.find("GET /record", first + 1)), std::string::npos) << sent;
+}
+
 TEST_F(HttpClientTest, StatusBarShowsTheSizeAndThePercentage) {
   fetch(server.url("/record"));
   EXPECT_EQ(bar.calls,
