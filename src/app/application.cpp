@@ -39,7 +39,14 @@ Application::Application(Engine& engine, CommandLine commandLine)
       [this](const std::string&) { m_engine.log.setFilters(logFiltersOf(m_engine.settings)); });
 }
 
-Application::~Application() { m_engine.settings.removeListener(m_listener); }
+Application::~Application() {
+  m_engine.settings.removeListener(m_listener);
+  // The parts use the application as they go, so they go while it is still whole (QObject
+  // would delete them after it), in the order they were made: the runner first, which waits
+  // for a running operation.
+  const QObjectList parts = children();
+  for (QObject* part : parts) delete part;
+}
 
 bool Application::busy() const { return m_engine.state.updateInProgress || m_startingUp; }
 
