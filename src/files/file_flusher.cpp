@@ -6,9 +6,7 @@
 
 namespace vex {
 
-FileFlusher::FileFlusher(std::size_t threads) {
-  for (std::size_t i = 0; i < std::max<std::size_t>(threads, 1); ++i) m_workers.emplace_back([this] { work(); });
-}
+FileFlusher::FileFlusher(std::size_t threads) : m_threads(std::max<std::size_t>(threads, 1)) {}
 
 FileFlusher::~FileFlusher() {
   {
@@ -20,6 +18,9 @@ FileFlusher::~FileFlusher() {
 }
 
 void FileFlusher::add(const std::string& path) {
+  // The workers start with the first file: a run that receives nothing starts none.
+  if (m_workers.empty())
+    for (std::size_t i = 0; i < m_threads; ++i) m_workers.emplace_back([this] { work(); });
   {
     const std::lock_guard lock(m_mutex);
     m_queue.push_back(path);

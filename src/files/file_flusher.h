@@ -21,6 +21,7 @@ public:
   FileFlusher(const FileFlusher&) = delete;
   FileFlusher& operator=(const FileFlusher&) = delete;
 
+  // Called from one thread, the one that owns the flusher.
   void add(const std::string& path);
   // Waits until every file handed over has been flushed or has failed to be.
   void wait();
@@ -37,6 +38,7 @@ private:
   std::unordered_set<std::string> m_flushed;
   std::size_t m_busy = 0;
   bool m_closing = false;
+  std::size_t m_threads;
   std::vector<std::jthread> m_workers;
 };
 
