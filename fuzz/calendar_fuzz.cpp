@@ -4,6 +4,7 @@
 #include "fuzz_support.h"
 
 #include "core/secret_mask.h"
+#include "extras/anecdote_file.h"
 #include "extras/greeting.h"
 #include "settings/control_inventory.h"
 #include "settings/date_time_text.h"
@@ -114,8 +115,9 @@ void checkFloatingDay(std::string_view text) {
 // The anecdote is a piece of the file (its line breaks are stored as \x01), or the notice
 // that the file is outdated when it names no count.
 void checkAnecdote(const std::string& path, const std::string& text, unsigned choice) {
+  fuzz::QuietEngine engine;
   bool picked = false;
-  const std::string anecdote = RandomAnecdote(path, [&](int count) {
+  const std::string anecdote = AnecdoteFile(path, engine.log).RandomAnecdote([&](int count) {
     picked = true;
     return pickFor(count, choice);
   });
@@ -156,8 +158,9 @@ void checkGreeting(const CalendarDate& today, unsigned choice, bool translit) {
   engine.translit.setMode(translit);
   const std::string folder = fuzz::scratchFolder() + "/";
   const auto pick = [choice](int count) { return pickFor(count, choice); };
+  const AnecdoteFile anecdotes(folder + "anecs.dat", engine.log);
   WriteGreeting(engine.log, greetingSettings(), folder, today, static_cast<int>(choice % 24),
-                static_cast<int>(choice / 24 % 60), pick);
+                static_cast<int>(choice / 24 % 60), [&] { return anecdotes.RandomAnecdote(pick); });
   const std::vector<std::string>& lines = engine.ui.lines;
   FUZZ_CHECK(lines.size() >= 4);
   for (const std::string& line : lines)
@@ -168,7 +171,7 @@ void checkGreeting(const CalendarDate& today, unsigned choice, bool translit) {
   while (at < lines.size() && startsWithHeading(lines[at]))
     ++at;
   FUZZ_CHECK(at < lines.size() && lines[at].starts_with("Новости и новые версии программы: "));
-  FUZZ_CHECK(lines.back() == maskCredentials(RandomAnecdote(folder + "anecs.dat", pick)));
+  FUZZ_CHECK(lines.back() == maskCredentials(anecdotes.RandomAnecdote(pick)));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 # Sourced, not run.
 
 # Packages the program needs to build and run.
-VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev libespeak-ng-dev)
+VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev libespeak-ng-dev qt6-translations-l10n)
 # Packages only the tests and benchmarks need.
-VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3 curl wget nginx-light chrony dante-server microsocks python3-pyftpdlib unzip)
+VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3 curl wget nginx-light chrony dante-server microsocks python3-pyftpdlib unzip python3-gi)
 # Packages the fuzz targets and the sanitizer build need: clang with its libFuzzer run-time.
 VEXBASE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

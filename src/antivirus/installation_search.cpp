@@ -3,6 +3,8 @@
 #include "distribution/pe_version.h"
 #include "translit/cp1251.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -11,7 +13,13 @@ namespace vex {
 
 namespace {
 
-void searchFolder(const fs::path& folder, const std::string& wanted, bool all, std::atomic<bool>& stop,
+// A folder of the searched file system itself, not a link to one nor a mount of another.
+bool onDevice(const fs::path& folder, dev_t device) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == device;
+}
+
+void searchFolder(const fs::path& folder, dev_t device, const std::string& wanted, bool all, std::atomic<bool>& stop,
                   const std::function<void(const std::string&)>& found) {
   if (stop) return;
   std::error_code ec;
@@ -20,7 +28,7 @@ void searchFolder(const fs::path& folder, const std::string& wanted, bool all, s
     std::error_code typeError;
     if (it->is_symlink(typeError)) continue;
     if (it->is_directory(typeError)) {
-      searchFolder(it->path(), wanted, all, stop, found);
+      if (onDevice(it->path(), device)) searchFolder(it->path(), device, wanted, all, stop, found);
     } else if (lowerCp1251Letters(it->path().filename().string()) == wanted) {
       found(folder.string() + "->" + FileVersionCode(it->path().string()));
       if (!all) stop = true;
@@ -40,9 +48,16 @@ std::string FileVersionCode(const std::string& path) {
   return code;
 }
 
+void searchInstallationsOn(dev_t device, const std::string& root, SearchTarget target, bool all,
+                           std::atomic<bool>& stop, const std::function<void(const std::string& line)>& found) {
+  searchFolder(fs::path(root), device, target == SearchTarget::Engine ? "drweb32.dll" : "drweb32w.exe", all, stop,
+               found);
+}
+
 void searchInstallations(const std::string& root, SearchTarget target, bool all, std::atomic<bool>& stop,
                          const std::function<void(const std::string& line)>& found) {
-  searchFolder(fs::path(root), target == SearchTarget::Engine ? "drweb32.dll" : "drweb32w.exe", all, stop, found);
+  struct stat info {};
+  if (::stat(root.c_str(), &info) == 0) searchInstallationsOn(info.st_dev, root, target, all, stop, found);
 }
 
 } // namespace vex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -15,9 +17,15 @@ std::string FileVersionCode(const std::string& path);
 enum class SearchTarget { Scanner, Engine };
 
 // Searches a folder tree, depth first, for anti-virus installations; each find is reported
-// as "folder->version". Links to folders are not followed, so a tree that links back into
-// itself ends. The search stops when `stop` is set, and after the first find unless `all`.
+// as "folder->version". The search stays on the root's own file system: folders of other
+// mounts beneath it (/proc, /sys, /dev, other disks) are not entered, nor are links to
+// folders, so a tree that links back into itself ends. The search stops when `stop` is set,
+// and after the first find unless `all`.
 void searchInstallations(const std::string& root, SearchTarget target, bool all, std::atomic<bool>& stop,
                          const std::function<void(const std::string& line)>& found);
+
+// The same search, entering only folders on the file system `device` (st_dev).
+void searchInstallationsOn(dev_t device, const std::string& root, SearchTarget target, bool all,
+                           std::atomic<bool>& stop, const std::function<void(const std::string& line)>& found);
 
 } // namespace vex

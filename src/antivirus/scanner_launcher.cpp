@@ -1,5 +1,6 @@
 #include "antivirus/scanner_launcher.h"
 
+#include "platform/launcher.h"
 #include "platform/paths.h"
 
 namespace vex {
@@ -28,37 +29,33 @@ const std::array<ScanItem, 13> ScanItems = {{
      "/NM /TB /TM- /TS- /UP /AR- /HA- /FM /SS- /NR", false},
 }};
 
-namespace {
-
-std::string quotedList(const std::vector<std::string>& paths) {
-  std::string list;
-  for (const std::string& path : paths) list += (list.empty() ? "\"" : " \"") + path + "\"";
-  return list;
-}
-
-} // namespace
-
-std::optional<std::string> scanCommand(const ScanItem& item, const ScanContext& context) {
-  std::string targets;
+std::optional<std::vector<std::string>> scanCommand(const ScanItem& item, const ScanContext& context) {
+  std::vector<std::string> targets;
   switch (item.targets) {
   case ScanTargets::None: break;
-  case ScanTargets::SystemFolder: targets = quotedList({context.systemFolder}); break;
-  case ScanTargets::SystemDrive: targets = quotedList({context.systemDrive}); break;
-  case ScanTargets::AllDrives: targets = context.scannerFindsDrives ? "*" : quotedList(context.localDrives); break;
-  case ScanTargets::Floppy: targets = "A:"; break;
+  case ScanTargets::SystemFolder: targets = {context.systemFolder}; break;
+  case ScanTargets::SystemDrive: targets = {context.systemDrive}; break;
+  case ScanTargets::AllDrives:
+    targets = context.scannerFindsDrives ? std::vector<std::string>{"*"} : context.localDrives;
+    break;
+  case ScanTargets::Floppy: targets = {"A:"}; break;
   case ScanTargets::Removable:
     if (context.removableDrives.empty()) return std::nullopt;
-    targets = quotedList(context.removableDrives);
+    targets = context.removableDrives;
     break;
   case ScanTargets::Optical:
     if (context.opticalDrives.empty()) return std::nullopt;
-    targets = quotedList(context.opticalDrives);
+    targets = context.opticalDrives;
     break;
   }
   const bool console = context.consoleScanner && !item.alwaysGraphical;
-  const std::string scanner =
-      platform::withTrailingDelimiter(context.antivirusFolder) + (console ? "drwebwcl.exe" : "drweb32w.exe");
-  return "\"" + scanner + "\" " + (targets.empty() ? "" : targets + " ") + item.switches + (console ? " /WA" : "");
+  std::vector<std::string> command = {platform::withTrailingDelimiter(context.antivirusFolder) +
+                                      (console ? "drwebwcl.exe" : "drweb32w.exe")};
+  command.insert(command.end(), targets.begin(), targets.end());
+  const std::vector<std::string> switches = platform::splitCommandLine(item.switches);
+  command.insert(command.end(), switches.begin(), switches.end());
+  if (console) command.push_back("/WA");
+  return command;
 }
 
 } // namespace vex

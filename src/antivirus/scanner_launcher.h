@@ -33,8 +33,8 @@ struct ScanContext {
   std::string systemDrive;  // the file system that holds it
 };
 
-// The command line of an item; nothing when it has removable or optical targets and there
-// are none. Paths are quoted, so a mount point with blanks stays one argument.
-std::optional<std::string> scanCommand(const ScanItem& item, const ScanContext& context);
+// The scanner and its arguments for an item, each path one argument whatever it holds;
+// nothing when the item has removable or optical targets and there are none.
+std::optional<std::vector<std::string>> scanCommand(const ScanItem& item, const ScanContext& context);
 
 } // namespace vex

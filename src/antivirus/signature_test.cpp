@@ -22,9 +22,14 @@ bool writeSignatureTestFile(const std::string& path) {
   return static_cast<bool>(out);
 }
 
-std::string scannerCommandFor(const std::string& antivirusFolder, bool consoleScanner, const std::string& file) {
-  const std::string scanner = platform::withTrailingDelimiter(antivirusFolder) + (consoleScanner ? "drwebwcl.exe" : "drweb32w.exe");
-  return "\"" + scanner + "\" /NM /TB- /TM- /TS- /SS- /NR " + (consoleScanner ? "/WA " : "") + "\"" + file + "\"";
+std::vector<std::string> scannerCommandFor(const std::string& antivirusFolder, bool consoleScanner,
+                                           const std::string& file) {
+  std::vector<std::string> command = {
+      platform::withTrailingDelimiter(antivirusFolder) + (consoleScanner ? "drwebwcl.exe" : "drweb32w.exe"),
+      "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"};
+  if (consoleScanner) command.push_back("/WA");
+  command.push_back(file);
+  return command;
 }
 
 } // namespace vex

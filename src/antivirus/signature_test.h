@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vex {
 
@@ -12,8 +13,8 @@ inline constexpr const char* SignatureTestFileName = "not_a_virus_eicar.com";
 // could not be written (a resident monitor may block it).
 bool writeSignatureTestFile(const std::string& path);
 
-// The command line that has the scanner of the anti-virus folder check the test file; both
-// paths are quoted, so folders with blanks in their names stay one argument each.
-std::string scannerCommandFor(const std::string& antivirusFolder, bool consoleScanner, const std::string& file);
+// The scanner of the anti-virus folder and its arguments to check the test file.
+std::vector<std::string> scannerCommandFor(const std::string& antivirusFolder, bool consoleScanner,
+                                           const std::string& file);
 
 } // namespace vex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/exception_text.h"
+
 #include <QCoreApplication>
 
 #include <exception>
@@ -31,7 +33,7 @@ protected:
     try {
       return deliver();
     } catch (const std::exception& e) {
-      message = e.what();
+      message = exceptionText(e);
     } catch (...) {
       message = UnknownException;
     }

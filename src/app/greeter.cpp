@@ -8,7 +8,8 @@
 
 namespace vex {
 
-Greeter::Greeter(Application& app) : QObject(&app), m_app(app) {}
+Greeter::Greeter(Application& app)
+    : QObject(&app), m_app(app), m_anecdoteFile(app.engine().folders().programDir + "anecs.dat", app.engine().log) {}
 
 void Greeter::startUp() { m_anecdotes = entryExists(m_app.engine().folders().programDir + "anecs.dat"); }
 
@@ -22,12 +23,13 @@ void Greeter::writeGreeting(const Settings& settings) const {
   std::tm local{};
   localtime_r(&now, &local);
   WriteGreeting(m_app.engine().log, settings, m_app.engine().folders().programDir,
-                {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min, pick);
+                {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
+                [this] { return m_anecdoteFile.RandomAnecdote(pick); });
 }
 
 std::optional<std::string> Greeter::anecdote() const {
   if (!m_anecdotes) return std::nullopt;
-  return RandomAnecdote(m_app.engine().folders().programDir + "anecs.dat", pick);
+  return m_anecdoteFile.RandomAnecdote(pick);
 }
 
 } // namespace vex

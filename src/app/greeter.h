@@ -1,5 +1,6 @@
 #pragma once
 
+#include "extras/anecdote_file.h"
 #include "extras/greeting.h"
 
 #include <QObject>
@@ -23,13 +24,14 @@ public:
   void startUp();
   // Writes the greeting of this moment with these settings; safe from any thread.
   void writeGreeting(const Settings& settings) const;
-  // An anecdote, or nothing without the anecdote file.
+  // An anecdote, or nothing without the anecdote file; safe from any thread.
   std::optional<std::string> anecdote() const;
 
 private:
   static int pick(int count);
 
   Application& m_app;
+  AnecdoteFile m_anecdoteFile;
   bool m_anecdotes = false;
 };
 

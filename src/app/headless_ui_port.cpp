@@ -13,11 +13,11 @@ constexpr vex::Button AllButtons[] = {vex::Button::Ok, vex::Button::Cancel, vex:
 
 const char* buttonName(vex::Button b) {
   switch (b) {
-  case vex::Button::Ok: return "OK";
-  case vex::Button::Cancel: return "Cancel";
-  case vex::Button::Ignore: return "Ignore";
-  case vex::Button::Yes: return "Yes";
-  case vex::Button::No: return "No";
+  case vex::Button::Ok: return "ОК";
+  case vex::Button::Cancel: return "Отмена";
+  case vex::Button::Ignore: return "Пропустить";
+  case vex::Button::Yes: return "Да";
+  case vex::Button::No: return "Нет";
   }
   return "?";
 }
@@ -35,11 +35,11 @@ vex::Button unattendedAnswer(vex::ButtonSet set) {
 
 const char* kindWord(vex::InfoKind kind) {
   switch (kind) {
-  case vex::InfoKind::Warning: return "warning";
-  case vex::InfoKind::Error: return "error";
+  case vex::InfoKind::Warning: return "предупреждение";
+  case vex::InfoKind::Error: return "ошибка";
   case vex::InfoKind::Information: break;
   }
-  return "information";
+  return "сообщение";
 }
 
 } // namespace
@@ -61,7 +61,7 @@ void HeadlessUiPort::speak(const std::string&) {}
 int HeadlessUiPort::ask(const std::string& text, vex::ButtonSet buttons) {
   const vex::Button chosen = unattendedAnswer(buttons);
   std::lock_guard lock(m_mutex);
-  m_err << vex::build::MessageCaption << ": question: " << text << " [";
+  m_err << vex::build::MessageCaption << ": вопрос: " << text << " [";
   const char* separator = "";
   for (vex::Button b : AllButtons) {
     if (buttons.has(b)) {
@@ -69,7 +69,7 @@ int HeadlessUiPort::ask(const std::string& text, vex::ButtonSet buttons) {
       separator = "/";
     }
   }
-  m_err << "]\n" << vex::build::MessageCaption << ": answered " << buttonName(chosen) << std::endl;
+  m_err << "]\n" << vex::build::MessageCaption << ": ответ: " << buttonName(chosen) << std::endl;
   return vex::answerCode(chosen);
 }
 
@@ -82,7 +82,7 @@ std::string HeadlessUiPort::input(const std::string& caption, const std::string&
                                   const std::string& defaultText) {
   std::lock_guard lock(m_mutex);
   m_err << vex::build::MessageCaption << ": " << caption << ": " << prompt << '\n'
-       << vex::build::MessageCaption << ": using the default \"" << defaultText << '"'
+       << vex::build::MessageCaption << ": принято значение по умолчанию \"" << defaultText << '"'
        << std::endl;
   return defaultText;
 }

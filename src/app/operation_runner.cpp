@@ -2,6 +2,7 @@
 
 #include "app/engine.h"
 #include "app/escaped_exception.h"
+#include "core/exception_text.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -24,7 +25,7 @@ void OperationRunner::start(std::function<bool()> work, std::function<void(bool)
     try {
       succeeded = work();
     } catch (const std::exception& error) {
-      failure = error.what();
+      failure = exceptionText(error);
     }
     QMetaObject::invokeMethod(this, [this, done, succeeded, failure] {
       if (!failure.empty()) reportEscapedError(failure);

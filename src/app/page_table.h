@@ -17,6 +17,8 @@ namespace page {
 inline constexpr int Update = 0;
 inline constexpr int Paths = 2;
 inline constexpr int TimeSync = 16;
+inline constexpr int Agent = 23;
+inline constexpr int AntivirusTest = 31;
 inline constexpr int Information = 32;
 inline constexpr int Contact = 33;
 } // namespace page

@@ -31,6 +31,14 @@ bool hasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
+// Shows a text file the user asked for (-?, -log); says on stderr why when nothing could.
+int showFile(const std::string& path) {
+  std::string whyNot;
+  if (platform::showTextFile(path, whyNot)) return exit_code::Success;
+  std::cerr << "Не удалось открыть файл \"" << path << "\": " << whyNot << ".\n";
+  return exit_code::Failed;
+}
+
 // Time for the parts of the program to wind down after everything is saved.
 constexpr unsigned TeardownSeconds = 10;
 
@@ -62,7 +70,7 @@ int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, Wi
     return exit_code::Success;
   }
   if (line.first) firstRunGreeting(engine, Openers{}, systemUsesCp1251());
-  if (line.log) return platform::openTextFile(logFileToOpen(engine)) ? exit_code::Success : exit_code::Failed;
+  if (line.log) return showFile(logFileToOpen(engine));
 
   SingleInstance guard(QString::fromStdString(platform::tempDir()));
   if (!guard.claim()) {
@@ -116,8 +124,7 @@ int runProgram(int argc, char** argv) {
               << ". Список ключей: vexbase --help\n";
     return exit_code::BadCommandLine;
   }
-  if (line.readMe)
-    return platform::openTextFile(platform::programDir() + "readme.txt") ? exit_code::Success : exit_code::Failed;
+  if (line.readMe) return showFile(platform::programDir() + "readme.txt");
   if (line.forum) return exit_code::Success;
   const bool headless = line.headless || !hasDisplay();
   if (headless) {

@@ -17,8 +17,10 @@ class Voice : public QObject {
 
 public:
   explicit Voice(Application& app);
+  ~Voice() override;
 
-  // Lists the voices and opens the chosen one when speech is on.
+  // Lists the voices and opens the chosen one when speech is on. The settings keep the
+  // chosen voice by its name (the text of `vmods`).
   void startUp();
   bool ready() const { return m_ready; }
   // No voice is installed: speech was switched off at start-up.
@@ -35,10 +37,14 @@ public:
   void tickAt(const TimeOfDay& now);
 
 private:
+  void keepTheName();
+
   Application& m_app;
   TalkingClock m_clock;
   bool m_ready = false;
   bool m_noVoices = false;
+  std::string m_mark; // the recommended voices' mark, as this run shows it
+  int m_listener = 0;
 };
 
 } // namespace vex

@@ -1,6 +1,7 @@
 #include "automation/autostart.h"
 
 #include "core/text.h"
+#include "platform/launcher.h"
 #include "translit/text_file.h"
 #include "files/file_info.h"
 
@@ -15,22 +16,56 @@ namespace {
 constexpr const char* Switches[] = {"-autohttp", "-auto", "-time", "-tray"};
 constexpr int OtherType = 4;
 
-// The program path as one argument of a desktop entry's Exec line.
-std::string quotedForExec(const std::string& path) {
+// One argument of a desktop entry's Exec line. A literal "%" is doubled (alone it would start
+// a field code). An argument with a character the desktop reads specially, an empty one, or
+// one that must be quoted anyway goes in quotation marks, inside which `"`, "`", "$" and "\"
+// take a backslash.
+std::string execArgument(const std::string& text, bool alwaysQuoted) {
+  std::string argument;
+  for (const char c : text) {
+    if (c == '%') argument += '%';
+    argument += c;
+  }
+  if (!alwaysQuoted && !argument.empty() && argument.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string::npos)
+    return argument;
   std::string quoted = "\"";
-  for (const char c : path) {
+  for (const char c : argument) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
     quoted += c;
   }
   return quoted + "\"";
 }
 
+// A value written as a string of the key-file format: a backslash doubled, line breaks, tabs
+// and carriage returns as \n, \t, \r. Nothing for other control characters, which the format
+// does not allow.
+std::optional<std::string> keyFileString(const std::string& value) {
+  std::string escaped;
+  for (const char c : value) {
+    switch (c) {
+    case '\\': escaped += "\\\\"; break;
+    case '\n': escaped += "\\n"; break;
+    case '\t': escaped += "\\t"; break;
+    case '\r': escaped += "\\r"; break;
+    default:
+      if (hasControlCharacter(std::string_view(&c, 1))) return std::nullopt;
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 } // namespace
 
+// The program path always in quotation marks; the typed parameter keeps its words (split as a
+// typed command line is), each escaped so that the desktop passes it on as it is.
 std::optional<std::string> autostartCommand(int type, const std::string& program, const std::string& parameter) {
-  if (type >= 0 && type < OtherType) return quotedForExec(program) + " " + Switches[type];
-  if (type == OtherType) return quotedForExec(program) + " " + parameter;
-  return std::nullopt;
+  if (type >= 0 && type < OtherType) return execArgument(program, true) + " " + Switches[type];
+  if (type != OtherType) return std::nullopt;
+  std::string command = execArgument(program, true) + " ";
+  const std::vector<std::string> words = platform::splitCommandLine(parameter);
+  for (std::size_t i = 0; i < words.size(); ++i) command += (i == 0 ? "" : " ") + execArgument(words[i], false);
+  return command;
 }
 
 std::string autostartSwitch(int type) { return type >= 0 && type < OtherType ? Switches[type] : ""; }
@@ -48,15 +83,15 @@ bool Autostart::validIdentifier(const std::string& identifier) const {
 
 bool Autostart::AddRunEntry(const std::string& identifier, const std::string& commandLine) const {
   if (!validIdentifier(identifier)) return false;
-  // A line break in the command would start a key of its own in the entry.
-  if (hasControlCharacter(commandLine)) {
+  const std::optional<std::string> exec = keyFileString(commandLine);
+  if (!exec) {
     m_log.WriteLog("Недопустимая строка запуска: \"" + commandLine + "\".", kind::Error, 3);
     return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(m_folder, ec);
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=Vexbase (" + identifier +
-                            ")\nComment=Vexbase\nExec=" + commandLine + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=Vexbase (" + *keyFileString(identifier) +
+                            ")\nComment=Vexbase\nExec=" + *exec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
   if (!writeTextFile(entryPath(identifier), entry)) {
     m_log.WriteLog("Невозможно записать файл автозагрузки \"" + entryPath(identifier) + "\".", kind::Error, 3);
     return false;

@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 #include "files/file_info.h"
 #include "files/path_text.h"
+#include "update/zip_error_text.h"
 
 #include <zip.h>
 
@@ -39,13 +40,7 @@ std::optional<std::string> writeZip(const ArchiveServices& services, const std::
                                     const std::string& folder, const std::vector<std::string>& names, bool dosNames) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!archive) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    const std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-  }
+  if (!archive) return zipOpenErrorText(code);
   std::set<std::string> taken;
   for (const std::string& name : names) {
     services.log.WriteLog("Zip: " + name + ".", kind::NoError, 0);
@@ -53,14 +48,14 @@ std::optional<std::string> writeZip(const ArchiveServices& services, const std::
     const std::string stored = dosNames ? dosShortName(name, taken) : name;
     if (!source || zip_file_add(archive, stored.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
       if (source) zip_source_free(source);
-      const std::string text = zip_strerror(archive);
+      const std::string text = zipErrorText(*zip_get_error(archive));
       zip_discard(archive);
       return text;
     }
   }
   zip_register_progress_callback_with_state(archive, 0.01, showProgress, nullptr, &services.ui);
   if (zip_close(archive) != 0) {
-    const std::string text = zip_strerror(archive);
+    const std::string text = zipErrorText(*zip_get_error(archive));
     zip_discard(archive);
     return text;
   }

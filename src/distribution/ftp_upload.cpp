@@ -2,9 +2,11 @@
 
 #include "distribution/ftp_connection.h"
 
+#include "core/error_text.h"
 #include "core/text.h"
 #include "translit/cp1251.h"
 #include "update/curl_driver.h"
+#include "update/curl_error_text.h"
 
 #include <curl/curl.h>
 
@@ -13,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -98,14 +99,14 @@ public:
     const FileHandle file(std::fopen(localPath.c_str(), "rb"));
     if (!file) {
       const int code = errno;
-      why = "не удалось открыть файл '" + localPath + "': " + std::strerror(code);
+      why = "не удалось открыть файл '" + localPath + "': " + systemErrorText(code);
       return false;
     }
     std::error_code error;
     const bool regular = fs::is_regular_file(localPath, error);
     const std::uintmax_t size = regular ? fs::file_size(localPath, error) : 0;
     if (!regular || error) {
-      why = "'" + localPath + "' не является файлом" + (error ? ": " + error.message() : "");
+      why = "'" + localPath + "' не является файлом" + (error ? ": " + errorCodeText(error) : "");
       return false;
     }
 
@@ -133,7 +134,7 @@ public:
       return false;
     }
     if (m_readErrno != 0) {
-      why = "ошибка чтения файла '" + localPath + "': " + std::strerror(m_readErrno);
+      why = "ошибка чтения файла '" + localPath + "': " + systemErrorText(m_readErrno);
       return false;
     }
     return finish(result, why);
@@ -158,7 +159,6 @@ private:
     CURL* easy = m_curl.easy();
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorText);
     // Server replies come only through the debug channel; requests (PASS among them) are
     // never looked at.
     curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
@@ -222,26 +222,20 @@ private:
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(easy, CURLOPT_POSTQUOTE, nullptr);
     curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
-    m_errorText[0] = '\0';
+    m_multiError.clear();
     m_failedReply.clear();
     m_continuedCode = 0;
   }
 
-  // A failure of the driving itself reaches the error text like libcurl's own errors.
-  CURLcode perform() {
-    std::string multiError;
-    const CURLcode result = m_curl.perform(multiError);
-    if (!multiError.empty()) std::snprintf(m_errorText, sizeof m_errorText, "%s", multiError.c_str());
-    return result;
-  }
+  CURLcode perform() { return m_curl.perform(m_multiError); }
 
-  // The error text names the server and, when there is one, repeats its refusal.
+  // The error text names the server and, when there is one, repeats its refusal. libcurl's
+  // English account of the failure adds nothing to these: it is not used.
   bool finish(CURLcode result, std::string& why) const {
     if (result == CURLE_OK) return true;
-    const std::string detail = m_errorText[0] ? m_errorText : curl_easy_strerror(result);
-    why = detail + " (FTP-сервер " + m_plan.server;
-    if (!m_failedReply.empty() && detail.find(m_failedReply) == std::string::npos)
-      why += ", ответ: " + m_failedReply;
+    // A failure of the driving itself has words of its own.
+    why = (m_multiError.empty() ? curlFailureText(m_curl.easy(), result) : m_multiError) + " (FTP-сервер " + m_plan.server;
+    if (!m_failedReply.empty()) why += ", ответ: " + m_failedReply;
     why += ")";
     why = withoutSecrets(std::move(why));
     return false;
@@ -321,7 +315,7 @@ private:
   // Closing it at the end of the run says QUIT on the connection it keeps.
   CurlDriver m_curl;
   std::string m_proxyUrl;
-  char m_errorText[CURL_ERROR_SIZE] = {};
+  std::string m_multiError; // the driving's own failure, when it failed
   std::string m_failedReply;
   int m_continuedCode = 0;
   std::string* m_listing = nullptr;

@@ -1,5 +1,7 @@
 #include "distribution/http_server.h"
 
+#include "core/error_text.h"
+
 #include <microhttpd.h>
 
 #include <algorithm>
@@ -106,24 +108,26 @@ struct HttpServer::Running {
   const unsigned maxConnections;
   std::atomic<unsigned> openConnections{0};
   MHD_Daemon* daemon = nullptr;
-  // What libmicrohttpd said while starting, for the report of a failed start.
+  // The system's error number behind libmicrohttpd's first complaint while starting, for the
+  // report of a failed start in the program's words.
   std::mutex startMutex;
-  std::string startMessages;
+  int startError = 0;
   std::atomic<bool> listening{false};
 };
 
 void HttpServer::Running::onLibraryMessage(void* self, const char* format, va_list arguments) {
+  const int error = errno; // libmicrohttpd complains right after the call that failed
   auto& running = *static_cast<Running*>(self);
+  if (!running.listening) {
+    std::lock_guard lock(running.startMutex);
+    if (running.startError == 0) running.startError = error;
+    return;
+  }
   char buffer[512];
   std::vsnprintf(buffer, sizeof buffer, format, arguments);
   std::string text = buffer;
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
     text.pop_back();
-  if (!running.listening) {
-    std::lock_guard lock(running.startMutex);
-    running.startMessages += (running.startMessages.empty() ? "" : "; ") + text;
-    return;
-  }
   // Clients that go away mid-answer are routine for a server: only the detailed log shows it.
   // The library may quote the request, so a command's password is hidden here too.
   if (running.request.detailedLog())
@@ -222,6 +226,7 @@ bool HttpServer::start(const HttpServerConfig& wanted, ServerProgram& program) {
     return false;
   }
   Running* self = running.get();
+  errno = 0;
   running->daemon = MHD_start_daemon(
       MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, static_cast<std::uint16_t>(config.port),
       &Running::onAccept, self, &Running::onRequest, self, MHD_OPTION_EXTERNAL_LOGGER,
@@ -232,8 +237,7 @@ bool HttpServer::start(const HttpServerConfig& wanted, ServerProgram& program) {
       MHD_OPTION_END);
   if (!running->daemon) {
     std::lock_guard lock(running->startMutex);
-    program.log(failure +
-                    (running->startMessages.empty() ? "ошибка запуска." : running->startMessages),
+    program.log(failure + (running->startError != 0 ? systemErrorText(running->startError) : "ошибка запуска") + ".",
                 kind::Error, 3);
     return false;
   }

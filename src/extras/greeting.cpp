@@ -5,9 +5,7 @@
 #include "settings/date_time_text.h"
 #include "settings/ini_file.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <limits>
 
 namespace vex {
 
@@ -68,9 +66,6 @@ std::string withoutMarks(std::string text) {
   return text;
 }
 
-constexpr const char* OutdatedAnecdotes =
-    "Файл анекдотов устарел: новый можно взять на странице программы и положить в ее каталог.";
-
 struct CalendarFile {
   const char* control;
   const char* file;
@@ -95,20 +90,8 @@ bool calendarKeyMatches(std::string_view key, const CalendarDate& today) {
   return key.size() == 5 && key == ddmm(today);
 }
 
-std::string RandomAnecdote(const std::string& path, const std::function<int(int)>& pick) {
-  const IniFile file = IniFile::load(path);
-  long long count = 0;
-  if (!IniFile::parseWholeNumber(file.read("config", "count").value_or("0"), count) || count <= 0) return OutdatedAnecdotes;
-  // A count past what an int holds would reach the pick as none or a negative one.
-  const int picked = pick(static_cast<int>(std::min<long long>(count, std::numeric_limits<int>::max())));
-  std::string anecdote = file.read("data", std::to_string(picked)).value_or("");
-  for (std::size_t at = anecdote.find('\x01'); at != std::string::npos; at = anecdote.find('\x01', at + 2))
-    anecdote.replace(at, 1, "\r\n");
-  return anecdote;
-}
-
 void WriteGreeting(EventLog& log, const Settings& settings, const std::string& programDir, const CalendarDate& today,
-                   int hour, int minute, const std::function<int(int)>& pick) {
+                   int hour, int minute, const std::function<std::string()>& anecdote) {
   const char* greeting = hour >= 6 && hour <= 11   ? "Доброе утро!"
                          : hour >= 12 && hour <= 17 ? "Добрый день!"
                          : hour >= 18 && hour <= 21 ? "Добрый вечер!"
@@ -142,7 +125,7 @@ void WriteGreeting(EventLog& log, const Settings& settings, const std::string& p
     log.WriteLog("С Новым Годом!!!", kind::Misc, 2);
   else if (today.month == 1 && today.day == 7)
     log.WriteLog("С Рождеством Христовым!!!", kind::Misc, 2);
-  if (settings.checked("allowanecs")) log.WriteLog(RandomAnecdote(programDir + "anecs.dat", pick), kind::Misc, 2);
+  if (settings.checked("allowanecs")) log.WriteLog(anecdote(), kind::Misc, 2);
 }
 
 } // namespace vex

@@ -20,14 +20,11 @@ CalendarDate FloatingDay(int year, int month, int w, int n);
 // Whether a key of a calendar file names this day: "DD.MM", or a floating "WDM" rule.
 bool calendarKeyMatches(std::string_view key, const CalendarDate& today);
 
-// One anecdote of the file, at random, or the text that says the file is outdated.
-// pick(count) gives a number from 0 to count - 1.
-std::string RandomAnecdote(const std::string& path, const std::function<int(int count)>& pick);
-
 // The greeting that opens an update or a time synchronisation: the hour's greeting, the date
 // in words, today's holidays and dates from the calendar files of the program folder whose
-// options are ticked, a seasonal wish and an anecdote. `hour` and `minute` are the time now.
+// options are ticked, a seasonal wish and, with `allowanecs`, the anecdote `anecdote` gives.
+// `hour` and `minute` are the time now.
 void WriteGreeting(EventLog& log, const Settings& settings, const std::string& programDir, const CalendarDate& today,
-                   int hour, int minute, const std::function<int(int)>& pick);
+                   int hour, int minute, const std::function<std::string()>& anecdote);
 
 } // namespace vex

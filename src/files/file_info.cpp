@@ -1,5 +1,6 @@
 #include "files/file_info.h"
 
+#include "core/error_text.h"
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -22,7 +22,7 @@ std::int64_t FileSize64(const std::string& path) {
   if (!file || fs::is_directory(path, ec))
     throw FileError("Невозможно открыть файл '" + path + "': " + lastErrorText() + ".");
   const auto size = fs::file_size(path, ec);
-  if (ec) throw FileError("Невозможно определить размер файла '" + path + "': " + ec.message() + ".");
+  if (ec) throw FileError("Невозможно определить размер файла '" + path + "': " + errorCodeText(ec) + ".");
   return static_cast<std::int64_t>(size);
 }
 
@@ -52,7 +52,7 @@ bool isFolder(const std::string& path) {
   return fs::is_directory(path, ec);
 }
 
-std::string lastErrorText() { return std::strerror(errno); }
+std::string lastErrorText() { return systemErrorText(errno); }
 
 namespace {
 

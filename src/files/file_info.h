@@ -32,7 +32,7 @@ bool sameFolder(const std::string& first, const std::string& second);
 // be read.
 std::vector<std::string> fileNamesIn(const std::string& folder);
 
-// The system's text for the last error of the calling thread.
+// The words for the last system error of the calling thread.
 std::string lastErrorText();
 
 } // namespace vex

@@ -7,11 +7,12 @@
 #include "gui/page_builder.h"
 #include "core/build_info.h"
 #include "files/file_info.h"
+#include "settings/greeting_options.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTextBrowser>
-
 
 namespace vex {
 
@@ -49,6 +50,10 @@ void GreetingPage::startUp() {
   const std::string& folder = m_app.engine().folders().programDir;
   for (const DataFileHelp& help : Helps)
     if (auto* button = m_window.findChild<QPushButton*>(help.button)) button->setEnabled(!entryExists(folder + help.checkedFile));
+  // The availability of the data files is fixed for the run.
+  for (const GreetingOption& option : GreetingOptions)
+    if (auto* box = m_window.findChild<QCheckBox*>(QString::fromUtf8(option.control.data(), option.control.size())))
+      box->setEnabled(entryExists(folder + std::string(option.dataFile)));
 }
 
 void GreetingPage::showAnecdote() {

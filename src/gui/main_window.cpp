@@ -53,6 +53,16 @@ const CrossLink* crossLinkNamed(const QString& name) {
   return nullptr;
 }
 
+// A control of a form row goes with its caption, so no caption stands without its field.
+void showWithLabel(QWidget* widget, bool visible) {
+  QWidget* parent = widget->parentWidget();
+  auto* form = parent ? qobject_cast<QFormLayout*>(parent->layout()) : nullptr;
+  if (form && form->indexOf(widget) >= 0)
+    form->setRowVisible(widget, visible);
+  else
+    widget->setVisible(visible);
+}
+
 // Edits and lists show by their background whether they can be used.
 void paintEnabled(QWidget* widget, bool enabled) {
   if (!qobject_cast<QLineEdit*>(widget) && !qobject_cast<QComboBox*>(widget) &&
@@ -74,7 +84,9 @@ MainWindow::MainWindow(Application& app, QtUiPort& port)
   buildFrame();
   PageBuilder::build(m_pages, m_engine.settings.controls());
   buildPageExtras();
-  m_binder = new SettingsBinder(this, m_engine.settings, [this] { applyEnabling(); });
+  m_binder = new SettingsBinder(
+      this, m_engine.settings, [this](const std::string& item) { return m_engine.translit.Translit(item); },
+      [this] { applyEnabling(); });
   m_tray = std::make_unique<TrayAgent>(
       this, m_pages, m_engine.state, [this] { return m_engine.settings.checked("firstz"); },
       [this](const std::string& line) { m_engine.log.WriteLog(line, kind::Misc, 2); });
@@ -236,12 +248,25 @@ void MainWindow::buildPageExtras() {
     auto* alternative = findChild<QAbstractButton*>("indyntp");
     frame.purgeServers(alternative && alternative->isEnabled());
   });
+  // Agent page: said when this desktop has no tray to hide in.
+  m_noTrayNote = new QLabel("Системный лоток на этом рабочем столе недоступен: вместо трея окно "
+                            "сворачивается в панель задач.");
+  m_noTrayNote->setObjectName("notray");
+  m_noTrayNote->setWordWrap(true);
+  m_noTrayNote->hide();
+  PageBuilder::pageForm(m_pages, page::Agent)->insertRow(0, m_noTrayNote);
   // Information page.
   m_aboutInfo = new QPlainTextEdit;
   m_aboutInfo->setObjectName("aboutinfo");
   m_aboutInfo->setReadOnly(true);
   m_aboutInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
   PageBuilder::pageForm(m_pages, page::Information)->addRow(m_aboutInfo);
+  // Contact page.
+  m_help = new QPlainTextEdit;
+  m_help->setObjectName("help");
+  m_help->setReadOnly(true);
+  m_help->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  PageBuilder::pageForm(m_pages, page::Contact)->addRow(m_help);
 }
 
 // Adds the bare name of a file chosen in the bases folder.
@@ -302,6 +327,7 @@ void MainWindow::connectEngine() {
   m_tray->insertSeparatorBeforeExit();
   m_tray->insertBeforeExit(backupItem);
   m_tray->insertBeforeExit(m_tools->countItem());
+  m_tray->insertSeparatorBeforeExit();
   auto* homePageItem = new QAction("Проверить обновление программы", this);
   homePageItem->setObjectName("N17");
   connect(homePageItem, &QAction::triggered, this, [this] { m_homePageOpener(build::HomePage); });
@@ -406,7 +432,7 @@ void MainWindow::applyEnabling() {
       }
   for (const VisibilityRule& rule : visibilityRules())
     for (const std::string& name : rule.controls)
-      if (auto* widget = findChild<QWidget*>(text(name))) widget->setVisible(vex::isVisible(m_engine.settings, name));
+      if (auto* widget = findChild<QWidget*>(text(name))) showWithLabel(widget, vex::isVisible(m_engine.settings, name));
   if (auto* password = findChild<QLineEdit*>("rempwd"))
     password->setEchoMode(m_engine.settings.checked("swp") ? QLineEdit::Normal : QLineEdit::Password);
   m_logPane->setRepaintEachLine(m_engine.settings.checked("updex"));

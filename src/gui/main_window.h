@@ -119,6 +119,9 @@ private:
   void applyEnabling();
   void addBrowsedFile(const ListEditor& editor);
   void writeInformationLines();
+  void writeContactText();
+  // Without a tray the agent page says so, and the log once when a tray mode is chosen.
+  void showTrayAbsence();
   void viewReport();
   void chooseLogFile();
   void exportSettings();
@@ -136,6 +139,8 @@ private:
   QProgressBar* m_progress = nullptr;
   LogPane* m_logPane = nullptr;
   QPlainTextEdit* m_aboutInfo = nullptr;
+  QPlainTextEdit* m_help = nullptr;
+  QLabel* m_noTrayNote = nullptr;
   NotificationPopup* m_notice = nullptr;
   std::unique_ptr<TrayAgent> m_tray;
   SettingsBinder* m_binder = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/page_builder.h"
 
 #include "gui/list_editors.h"
+#include "gui/page_layout.h"
 #include "app/page_table.h"
 
 #include <QButtonGroup>
@@ -21,6 +22,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace vex {
 namespace {
@@ -43,11 +45,19 @@ const ListEditor* editorOf(const std::string& list) {
   return nullptr;
 }
 
-QWidget* withListButtons(QComboBox* combo, const ListEditor& editor) {
+// A control with room for buttons to its right.
+QWidget* rowOf(QWidget* control) {
   auto* row = new QWidget;
+  row->setObjectName(text(rowName(control->objectName().toStdString())));
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(combo, 1);
+  layout->addWidget(control, 1);
+  return row;
+}
+
+QWidget* withListButtons(QComboBox* combo, const ListEditor& editor) {
+  QWidget* row = rowOf(combo);
+  auto* layout = row->layout();
   for (const auto& [name, caption] : {std::pair{editor.addButton, "Добавить"},
                                       std::pair{editor.deleteButton, "Удалить"}}) {
     auto* button = new QPushButton(QString::fromUtf8(caption));
@@ -86,18 +96,20 @@ QLabel* crossLinkLabel(const CrossLink& link) {
 
 void PageBuilder::addControl(QFormLayout* form, const ControlSpec& spec) {
   const QString caption = text(spec.caption);
+  // A control some button goes beside gets a row of its own for it.
+  const auto placed = [&spec](QWidget* control) { return hasButtonBeside(spec.name) ? rowOf(control) : control; };
   switch (spec.kind) {
   case ControlKind::CheckBox: {
     auto* box = new QCheckBox(caption);
     box->setObjectName(text(spec.name));
-    form->addRow(box);
+    form->addRow(placed(box));
     break;
   }
   case ControlKind::Edit: {
     auto* edit = new QLineEdit;
     edit->setObjectName(text(spec.name));
     if (isPassword(spec.name)) edit->setEchoMode(QLineEdit::Password);
-    form->addRow(caption, edit);
+    form->addRow(caption, placed(edit));
     break;
   }
   case ControlKind::ComboBox: {
@@ -105,25 +117,51 @@ void PageBuilder::addControl(QFormLayout* form, const ControlSpec& spec) {
     combo->setObjectName(text(spec.name));
     combo->setEditable(isTypedCombo(spec.name));
     const ListEditor* editor = editorOf(spec.name);
-    form->addRow(caption, editor ? withListButtons(combo, *editor) : combo);
+    form->addRow(caption, editor ? withListButtons(combo, *editor) : placed(combo));
     break;
   }
   case ControlKind::ListBox: {
     auto* list = new QListWidget;
     list->setObjectName(text(spec.name));
     list->setMaximumHeight(120);
-    form->addRow(caption, list);
+    form->addRow(caption, placed(list));
     break;
   }
   case ControlKind::RadioGroup: form->addRow(radioGroup(spec)); break;
   case ControlKind::TimePicker: {
     auto* time = new QTimeEdit;
     time->setObjectName(text(spec.name));
-    time->setDisplayFormat("HH:mm:ss");
-    form->addRow(caption, time);
+    time->setDisplayFormat("HH:mm");
+    form->addRow(caption, placed(time));
     break;
   }
   }
+}
+
+QFormLayout* PageBuilder::groupForm(QFormLayout* pageForm, const PageGroup& group) {
+  auto* page = pageForm->parentWidget();
+  if (auto* existing = page->findChild<QGroupBox*>(group.name)) return static_cast<QFormLayout*>(existing->layout());
+  auto* box = new QGroupBox(QString::fromUtf8(group.title));
+  box->setObjectName(group.name);
+  auto* form = new QFormLayout(box);
+  form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  // Frames side by side share one row of the page, each in a column of its own.
+  QWidget* previous = nullptr;
+  if (group.besidePrevious) {
+    const auto& groups = pageGroups();
+    for (auto it = groups.begin(); it != groups.end() && std::string_view(it->name) != group.name; ++it)
+      if (it->page == group.page) previous = page->findChild<QGroupBox*>(it->name);
+  }
+  if (previous) {
+    static_cast<QHBoxLayout*>(previous->parentWidget()->layout())->addWidget(box, 1);
+  } else {
+    auto* row = new QWidget;
+    auto* columns = new QHBoxLayout(row);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(box, 1);
+    pageForm->addRow(row);
+  }
+  return form;
 }
 
 void PageBuilder::build(QTabWidget* pages, const std::vector<ControlSpec>& controls) {
@@ -135,8 +173,14 @@ void PageBuilder::build(QTabWidget* pages, const std::vector<ControlSpec>& contr
     auto* content = new QWidget;
     auto* form = new QFormLayout(content);
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    for (const ControlSpec& spec : controls)
-      if (spec.page == index) addControl(form, spec);
+    for (const ControlSpec& spec : controls) {
+      if (spec.page != index) continue;
+      const PageGroup* group = groupOf(spec.name);
+      addControl(group ? groupForm(form, *group) : form, spec);
+    }
+    // Frames that hold only buttons.
+    for (const PageGroup& group : pageGroups())
+      if (group.page == index) groupForm(form, group);
     for (const CrossLink& link : CrossLinks)
       if (link.onPage == index && link.caption != std::string("--")) form->addRow(crossLinkLabel(link));
     scroll->setWidget(content);
@@ -153,7 +197,14 @@ QPushButton* PageBuilder::addButton(QTabWidget* pages, int index, const char* na
                                     const QString& caption) {
   auto* button = new QPushButton(caption);
   button->setObjectName(name);
-  pageForm(pages, index)->addRow(button);
+  QWidget* page = pages->widget(index);
+  const char* place = buttonPlace(name);
+  if (auto* row = place ? page->findChild<QWidget*>(text(rowName(place))) : nullptr)
+    row->layout()->addWidget(button);
+  else if (auto* group = place ? page->findChild<QGroupBox*>(place) : nullptr)
+    static_cast<QFormLayout*>(group->layout())->addRow(button);
+  else
+    pageForm(pages, index)->addRow(button);
   return button;
 }
 

@@ -13,16 +13,32 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QStringList textList(const std::vector<std::string>& items) {
+template <class Shown>
+QStringList textList(const std::vector<std::string>& items, const Shown& shown) {
   QStringList list;
-  for (const auto& item : items) list << text(item);
+  for (const auto& item : items) list << text(shown(item));
   return list;
+}
+
+std::string asIs(const std::string& item) { return item; }
+
+QStringList itemsOf(const QComboBox* combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+  return items;
+}
+
+QStringList itemsOf(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
 }
 
 } // namespace
 
-SettingsBinder::SettingsBinder(QWidget* root, Settings& settings, std::function<void()> afterChange)
-    : QObject(root), m_root(root), m_settings(settings), m_afterChange(std::move(afterChange)) {
+SettingsBinder::SettingsBinder(QWidget* root, Settings& settings, Shown shown, std::function<void()> afterChange)
+    : QObject(root), m_root(root), m_settings(settings), m_shown(std::move(shown)),
+      m_afterChange(std::move(afterChange)) {
   for (const ControlSpec& spec : m_settings.controls()) bind(spec);
   m_listener = m_settings.addListener([this](const std::string& name) {
     show(name);
@@ -66,7 +82,11 @@ void SettingsBinder::bind(const ControlSpec& spec) {
       connect(combo, &QComboBox::currentIndexChanged, this, [this, key, combo](int index) {
         if (m_showing) return;
         m_settings.setItemIndex(key, index);
-        m_settings.setText(key, combo->currentText().toStdString());
+        // The item as listed, not as shown: a transliterated caption is no setting.
+        const auto& items = m_settings.state(key).items;
+        m_settings.setText(key, index >= 0 && index < static_cast<int>(items.size())
+                                    ? items[static_cast<std::size_t>(index)]
+                                    : combo->currentText().toStdString());
       });
       connect(combo, &QComboBox::editTextChanged, this, [this, key](const QString& t) {
         if (!m_showing) m_settings.setText(key, t.toStdString());
@@ -105,16 +125,25 @@ void SettingsBinder::show(const std::string& name) {
     break;
   case ControlKind::ComboBox:
     if (auto* combo = bound<QComboBox>(name)) {
-      combo->clear();
-      combo->addItems(textList(state.items));
+      // Typed combos list the user's own entries, which keep their letters.
+      const QStringList items = combo->isEditable() ? textList(state.items, asIs) : textList(state.items, m_shown);
+      if (itemsOf(combo) != items) {
+        combo->clear();
+        combo->addItems(items);
+      }
       combo->setCurrentIndex(state.itemIndex);
       if (combo->isEditable()) combo->setEditText(text(state.text));
     }
     break;
   case ControlKind::ListBox:
     if (auto* list = bound<QListWidget>(name)) {
-      list->clear();
-      list->addItems(textList(state.items));
+      // A choice only moves the selection: the items stay, so a click that chose one ends
+      // on the item it began on.
+      const QStringList items = textList(state.items, asIs);
+      if (itemsOf(list) != items) {
+        list->clear();
+        list->addItems(items);
+      }
       list->setCurrentRow(state.itemIndex);
     }
     break;

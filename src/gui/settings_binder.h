@@ -15,12 +15,14 @@ namespace vex {
 // Keeps the window's input widgets and the settings in step, by object name: what the user
 // changes goes into the settings, and what the settings change (a load, an import, a rule)
 // shows in the widgets. After every change the window's enabling is applied again, so a
-// loaded window looks as a clicked one would.
+// loaded window looks as a clicked one would. The choices of a fixed list show through
+// shown (the transliteration); what the settings keep is the choice itself.
 class SettingsBinder : public QObject {
   Q_OBJECT
 
 public:
-  SettingsBinder(QWidget* root, Settings& settings, std::function<void()> afterChange);
+  using Shown = std::function<std::string(const std::string&)>;
+  SettingsBinder(QWidget* root, Settings& settings, Shown shown, std::function<void()> afterChange);
   ~SettingsBinder() override;
 
   // Shows every control's state, as after a load.
@@ -38,6 +40,7 @@ private:
 
   QWidget* m_root;
   Settings& m_settings;
+  Shown m_shown;
   std::function<void()> m_afterChange;
   bool m_showing = false; // widgets being set from the settings: their signals are ours
   int m_listener = 0;

@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+
+#include <set>
 
 namespace vex {
 namespace {
@@ -18,9 +21,20 @@ QString latin(const Transliteration& translit, const QString& text) {
   return QString::fromStdString(translit.TranslitAlways(text.toStdString()));
 }
 
+// A menu's items and, through them, its submenus, which belong to no window.
+template <class Rewrite>
+void translitMenuItems(const QList<QAction*>& actions, const Rewrite& rewrite, std::set<QAction*>& done) {
+  for (QAction* action : actions) {
+    if (!done.insert(action).second) continue;
+    action->setText(rewrite(action->text()));
+    action->setToolTip(rewrite(action->toolTip()));
+    if (QMenu* submenu = action->menu()) translitMenuItems(submenu->actions(), rewrite, done);
+  }
+}
+
 } // namespace
 
-void translitUi(QWidget* window, const Transliteration& translit) {
+void translitUi(QWidget* window, QMenu* trayMenu, const Transliteration& translit) {
   const auto rewrite = [&](const QString& text) { return latin(translit, text); };
   QApplication::setApplicationName(rewrite(QApplication::applicationName()));
   window->setWindowTitle(rewrite(window->windowTitle()));
@@ -35,7 +49,9 @@ void translitUi(QWidget* window, const Transliteration& translit) {
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable())
       for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, rewrite(combo->itemText(i)));
   }
-  for (QAction* action : window->findChildren<QAction*>()) action->setText(rewrite(action->text()));
+  std::set<QAction*> done;
+  translitMenuItems(window->findChildren<QAction*>(), rewrite, done);
+  if (trayMenu) translitMenuItems(trayMenu->actions(), rewrite, done);
 }
 
 } // namespace vex

@@ -17,10 +17,7 @@ namespace vex {
 namespace {
 
 const char* const NoTrayNote =
-    "Системный лоток недоступен: окно скрыто, программа продолжает работу.";
-
-// The note is about the desktop, not about one hide: once per process is enough.
-bool noTrayNoted = false;
+    "Системный лоток недоступен: окно сворачивается в панель задач, а не в трей.";
 
 QIcon trayIconFor(const QWidget* window) {
   QIcon icon = window->windowIcon();
@@ -37,7 +34,8 @@ TrayAgent::TrayAgent(QWidget* window, QTabWidget* pages, AppState& state,
                      std::function<void(const std::string&)> logLine)
     : QObject(window), m_window(window), m_pages(pages), m_state(state),
       m_firstPage(std::move(firstPage)), m_logLine(std::move(logLine)),
-      m_menu(std::make_unique<QMenu>()), m_icon(new QSystemTrayIcon(this)) {
+      m_menu(std::make_unique<QMenu>()), m_icon(new QSystemTrayIcon(this)),
+      m_trayProbe(&QSystemTrayIcon::isSystemTrayAvailable) {
   m_menu->setObjectName(QStringLiteral("traymenu"));
   QAction* show = m_menu->addAction(QStringLiteral("Показать главное окно"));
   show->setObjectName(QStringLiteral("N8"));
@@ -71,6 +69,11 @@ TrayAgent::TrayAgent(QWidget* window, QTabWidget* pages, AppState& state,
 TrayAgent::~TrayAgent() = default;
 
 void TrayAgent::hideToTray() {
+  if (!trayAvailable()) {
+    noteNoTray();
+    if (!m_window->isMinimized()) m_window->showMinimized();
+    return;
+  }
   showIcon();
   m_state.hiddenInTray = true;
   m_window->hide();
@@ -87,13 +90,14 @@ void TrayAgent::restoreFromTray() {
 }
 
 void TrayAgent::showIcon() {
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    m_icon->setIcon(trayIconFor(m_window));
-    m_icon->show();
-  } else if (!noTrayNoted) {
-    noTrayNoted = true;
-    m_logLine(NoTrayNote);
-  }
+  m_icon->setIcon(trayIconFor(m_window));
+  m_icon->show();
+}
+
+void TrayAgent::noteNoTray() {
+  if (m_noTrayNoted) return;
+  m_noTrayNoted = true;
+  m_logLine(NoTrayNote);
 }
 
 QAction* TrayAgent::insertBeforeExit(QAction* action) {

@@ -30,7 +30,7 @@ public:
   ~TrayAgent() override;
 
   // Shows the icon, sets hiddenInTray and hides the window. Without a tray the window is
-  // hidden all the same and the program goes on running unseen.
+  // minimised instead: hidden without an icon, nothing would bring it back.
   void hideToTray();
   // Removes the icon, clears hiddenInTray and brings the window up; also fine when the
   // window is not hidden, then it only shows it and changes the page.
@@ -46,8 +46,15 @@ public:
   // A separator between two groups of inserted items.
   QAction* insertSeparatorBeforeExit();
 
+  // Whether this desktop has a tray now (a panel may come and go while the program runs).
+  bool trayAvailable() const { return m_trayProbe(); }
+  // Tests stand in for the desktop's answer.
+  void setTrayProbe(std::function<bool()> probe) { m_trayProbe = std::move(probe); }
+  // Says once, through logLine, that there is no tray: it is about the desktop, not about
+  // one hide.
+  void noteNoTray();
+
 private:
-  // Without a tray there is nothing to show; that is noted in the log once.
   void showIcon();
 
   QWidget* m_window;
@@ -59,6 +66,8 @@ private:
   QAction* m_exitSeparator = nullptr;
   QAction* m_exitAction = nullptr;
   QSystemTrayIcon* m_icon; // a child of this object
+  std::function<bool()> m_trayProbe;
+  bool m_noTrayNoted = false;
 };
 
 // Hints (tooltips) of the window and everything in it on or off. On, they appear on the

@@ -6,6 +6,7 @@
 #include "core/build_info.h"
 #include "gui/exception_dialog.h"
 #include "gui/main_window.h"
+#include "gui/qt_translations.h"
 #include "gui/qt_ui_port.h"
 #include "gui/tray_agent.h"
 
@@ -29,6 +30,8 @@ public:
   }
 
   void open(Application& application, SingleInstance& instance) override {
+    m_translations = std::make_unique<QtTranslations>(application.engine().translit,
+                                                      application.engine().folders().programDir);
     m_window = std::make_unique<MainWindow>(application, m_port);
     m_app.setMainWindow(m_window.get());
     QObject::connect(&instance, &SingleInstance::showRequested, m_window.get(),
@@ -39,11 +42,15 @@ public:
 
   void show() override { m_window->show(); }
   void dismissQuestions() override { m_port.dismissQuestions(); }
-  void close() override { m_window.reset(); }
+  void close() override {
+    m_window.reset();
+    m_translations.reset();
+  }
 
 private:
   VexApplication m_app; // first made, last gone
   QtUiPort m_port;
+  std::unique_ptr<QtTranslations> m_translations;
   std::unique_ptr<MainWindow> m_window;
 };
 

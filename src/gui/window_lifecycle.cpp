@@ -52,6 +52,8 @@ void MainWindow::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
   const int mode = m_engine.settings.itemIndex("tray");
   if (hidesOnMinimise(mode, m_engine.state.exitRequested, m_engine.state.automationRun)) {
+    // Without a tray the taskbar is the only way back: the minimise stands.
+    if (!m_tray->trayAvailable()) return m_tray->noteNoTray();
     // The window goes to the tray instead of the taskbar.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     QTimer::singleShot(0, this, [this] { m_tray->hideToTray(); });

@@ -47,8 +47,9 @@ std::int64_t CountVirusRecords(const RecordCountServices& services, const Settin
   const std::string scanner = platform::withTrailingDelimiter(settings.text("avpath")) + "drwebwcl.exe";
   if (entryExists(scanner)) {
     status("Получение информации о записях", "Идет подсчет");
-    // The scanner's path is quoted so that a folder with blanks stays one argument.
-    RunAndWait(services.log, services.dialogs, "\"" + scanner + "\" /LNG: /SS- /NM /TB- /TS- /TM- /RP+\"" + report + "\"",
+    // The report path follows its switch directly, in the same argument.
+    RunAndWait(services.log, services.dialogs,
+               std::vector<std::string>{scanner, "/LNG:", "/SS-", "/NM", "/TB-", "/TS-", "/TM-", "/RP+" + report},
                settings.checked("UseHideDet"), "Vexbase: Подсчет кол-ва записей.");
     if (entryExists(report)) count = recordCountOfReport(readTextFile(report).value_or(""));
     services.folders.DeleteFileLogged(report);

@@ -5,21 +5,37 @@
 
 namespace vex::platform {
 
-// Starts a program with its arguments, without a shell and without waiting. False when it
-// could not be started.
+// Programs are started from argument vectors, without a shell, so a path reaches the program
+// as it is, whatever characters it holds. Only a command line a user typed as one text (the
+// program run after an update, an editor in $VISUAL or $EDITOR) is split into arguments.
+
+// Starts a program with its arguments without waiting. False when it could not be started.
 bool startDetached(const std::vector<std::string>& argv);
 
-// Splits a command line into arguments the way a user writes it: blanks separate, double
-// quotes group (and are dropped). No shell is involved.
-std::vector<std::string> splitCommandLine(const std::string& commandLine);
-
-// Starts a command line and waits for it to end; its exit code (128 + the signal number when a
-// signal ended it), or -1 when it could not be started.
+// Starts a program with its arguments and waits for it to end; its exit code (128 + the
+// signal number when a signal ended it), or -1 when it could not be started.
 int runAndWait(const std::vector<std::string>& argv);
 
-// Opens a text file for reading or editing: $VISUAL or $EDITOR when set, else the desktop's
-// opener (xdg-open).
+// Splits a command line the user typed by the rules of Windows command lines: blanks and tabs
+// separate arguments, double quotes group (and are dropped); a backslash stands for itself
+// except before a double quote, where 2n backslashes give n and a grouping quote, 2n+1 give n
+// and a literal quote.
+std::vector<std::string> splitCommandLine(const std::string& commandLine);
+
+// The arguments as one readable line that splitCommandLine reads back into the same
+// arguments: for the log, and for a program path put into a command line the user edits.
+std::string joinCommandLine(const std::vector<std::string>& argv);
+
+// Opens a text file for reading or editing without waiting: in $VISUAL or $EDITOR when set,
+// else with the desktop's opener (xdg-open).
 bool openTextFile(const std::string& path);
+
+// Shows a text file to the user who started the program. From a terminal (standard input and
+// output are one) a terminal editor runs in it and is waited for: $VISUAL, $EDITOR, or the
+// first of sensible-editor, editor, nano and vi on PATH; otherwise, or when none of them
+// starts, as openTextFile. False when nothing could show it, with the programs tried in
+// `whyNot`, in words for the user.
+bool showTextFile(const std::string& path, std::string& whyNot);
 
 // Opens a web address in the desktop's browser.
 bool openUrl(const std::string& url);

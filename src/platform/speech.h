@@ -6,13 +6,21 @@
 
 namespace vex::platform {
 
+// One voice of the speech engine.
+struct InstalledVoice {
+  std::string name;
+  // The main language the voice speaks, as the engine names it ("ru", "en-us").
+  std::string language;
+  bool operator==(const InstalledVoice&) const = default;
+};
+
 // Text to speech through espeak-ng. Tests put a recording engine in its place: a test
 // machine must never speak aloud.
 class SpeechEngine {
 public:
   virtual ~SpeechEngine();
-  // The names of the installed voices, in the engine's order.
-  virtual std::vector<std::string> voices();
+  // The installed voices, in the engine's order.
+  virtual std::vector<InstalledVoice> voices();
   // Opens the sound output with the voice at that place of the list; false when it fails.
   virtual bool select(std::size_t index);
   // Hands the text over to be spoken and returns at once; false without a selected voice or

@@ -76,8 +76,8 @@ ImportResult importSettings(Settings& settings, const std::string& path) {
     const std::string value = file.read(CheckedSection, name).value_or("");
     const auto checked = parseBoolean(value);
     if (!checked)
-      return {false, "'" + value + "' is not a valid boolean value (entry \"" + name +
-                         "\" of section \"checked\" in '" + path + "')"};
+      return {false, "'" + value + "' не является логическим значением (параметр \"" + name +
+                         "\" раздела \"checked\" в файле '" + path + "')"};
     settings.setChecked(name, *checked);
   }
   return {};

@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "settings/builtin_defaults.h"
 #include "settings/comma_text.h"
+#include "settings/greeting_options.h"
 #include "files/file_info.h"
 
 
@@ -33,6 +34,10 @@ KeySpec boolKey(const char* key, const char* control, bool on) {
 }
 KeySpec indexKey(const char* key, const char* control, int index) {
   return makeKey(key, control, ValueType::Integer, Field::ItemIndex, constant(std::to_string(index)));
+}
+// The selected item by its text; "" is no choice.
+KeySpec selectionKey(const char* key, const char* control) {
+  return makeKey(key, control, ValueType::Text, Field::Selection, constant(""));
 }
 // A number kept as the text of an edit.
 KeySpec numberKey(const char* key, const char* control, long number) {
@@ -64,9 +69,9 @@ KeySpec then(KeySpec spec, Effect effect) {
 }
 
 // The greeting options need their data files beside the program.
-KeySpec greetingKey(const char* key, const char* control, bool on, const char* dataFile) {
-  return then(boolKey(key, control, on), [dataFile, control](LoadContext& ctx, Settings& s) {
-    if (!entryExists(ctx.programDir + dataFile)) s.setChecked(control, false);
+KeySpec greetingKey(const char* key, const char* control, bool on) {
+  return then(boolKey(key, control, on), [control](LoadContext& ctx, Settings& s) {
+    if (!entryExists(ctx.programDir + std::string(greetingDataFile(control)))) s.setChecked(control, false);
   });
 }
 
@@ -106,11 +111,11 @@ std::vector<KeySpec> buildKeyTable() {
       textKey("inttofind", "intshab", defaults::VendorBasesPrefix),
       textKey("intqchar", "intkav", "\""),
       boolKey("altdetecthd", "altdisk", false),
-      greetingKey("canshowanecs_mod2", "allowanecs", true, "anecs.dat"),
-      greetingKey("holidays_mod1", "holiday", true, "russian.cdt"),
-      greetingKey("holidayssob_mod1", "holidaysob", true, "dates.edt"),
-      greetingKey("holidaysbir_mod1", "holidaybir", false, "birthdays.edt"),
-      greetingKey("holidaysim_mod1", "holidayim", false, "saints.edt"),
+      greetingKey("canshowanecs_mod2", "allowanecs", true),
+      greetingKey("holidays_mod1", "holiday", true),
+      greetingKey("holidayssob_mod1", "holidaysob", true),
+      greetingKey("holidaysbir_mod1", "holidaybir", false),
+      greetingKey("holidaysim_mod1", "holidayim", false),
       boolKey("createcrc32forlocalhttp", "usecrc", true),
       boolKey("httpdirinit", "dirinit", true),
       boolKey("httpgetdesc", "getdesc", true),
@@ -139,7 +144,7 @@ std::vector<KeySpec> buildKeyTable() {
       boolKey("forcezipupdate_mod3", "forcezip", true),
       boolKey("voicemsg", "voicemsg", true),
       boolKey("allowvoicemod", "allowvoice", false),
-      indexKey("voiceengine", "vmods", 0),
+      selectionKey("voiceengine", "vmods"),
       boolKey("halfhoursaytime", "half", false),
       textKey("pretext", "pre", "Московское время "),
       textKey("postext", "post", ""),

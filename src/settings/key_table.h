@@ -25,8 +25,11 @@ struct LoadContext {
 };
 
 enum class ValueType { Bool, Integer, Text, List, Time };
-// Which part of the control's state a key holds.
-enum class Field { Checked, Text, Items, ItemIndex, Time };
+// Which part of the control's state a key holds. Selection: the selected item of a list
+// filled at run time, kept by its text, which the control holds until the list is built.
+// Older files stored the item's index: a whole number reads into the index, and is written
+// back as long as no text has taken its place.
+enum class Field { Checked, Text, Items, ItemIndex, Selection, Time };
 // Whether start-up reads a key, puts its default, or leaves the control as it is.
 enum class ReadDecision { Read, UseDefault, Leave };
 

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include "core/error_text.h"
 #include "platform/file_attributes.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace vex {
@@ -43,6 +43,15 @@ bool putValue(const KeySpec& spec, const std::string& raw, Settings& settings) {
     settings.setItemIndex(spec.control, static_cast<int>(*n));
     return true;
   }
+  case Field::Selection:
+    if (const auto n = wholeNumber(raw)) {
+      settings.setText(spec.control, "");
+      settings.setItemIndex(spec.control, static_cast<int>(*n));
+    } else {
+      settings.setItemIndex(spec.control, -1);
+      settings.setText(spec.control, raw);
+    }
+    return true;
   case Field::Text:
     if (spec.type == ValueType::Integer) {
       const auto n = wholeNumber(raw);
@@ -88,6 +97,11 @@ std::string fileValue(const KeySpec& spec, const Settings& settings) {
   switch (spec.field) {
   case Field::Checked: return settings.checked(spec.control) ? "1" : "0";
   case Field::ItemIndex: return std::to_string(settings.itemIndex(spec.control));
+  case Field::Selection: {
+    const std::string& text = settings.text(spec.control);
+    const int index = settings.itemIndex(spec.control);
+    return !text.empty() || index < 0 ? text : std::to_string(index);
+  }
   case Field::Text: {
     const std::string& text = settings.text(spec.control);
     if (spec.type == ValueType::Integer) {
@@ -111,7 +125,7 @@ std::string fileValue(const KeySpec& spec, const Settings& settings) {
 
 void writeOrRaise(const std::string& path, const std::string& text, bool ownerOnly) {
   if (!writeTextFile(path, text, ownerOnly))
-    throw SettingsError("Невозможно записать файл \"" + path + "\": " + std::strerror(errno) + ".");
+    throw SettingsError("Невозможно записать файл \"" + path + "\": " + systemErrorText(errno) + ".");
 }
 
 bool samePath(const std::string& a, const std::string& b) {
@@ -122,7 +136,7 @@ bool samePath(const std::string& a, const std::string& b) {
 void keepBackup(const std::string& path, const std::string& backup, const std::string& previous) {
   platform::StagedFile staged(backup);
   if (!(staged.create() && staged.setMode(0600) && staged.write(previous.data(), previous.size()) && staged.commit()))
-    throw SettingsError("Невозможно сохранить прежний файл настроек в \"" + backup + "\": " + std::strerror(errno) +
+    throw SettingsError("Невозможно сохранить прежний файл настроек в \"" + backup + "\": " + systemErrorText(errno) +
                         ". Файл \"" + path + "\" оставлен без изменений.");
 }
 

@@ -1,12 +1,12 @@
 #include "sfx/zip_unpacker.h"
 
+#include "core/error_text.h"
 #include "sfx/zip_format.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,7 +78,7 @@ std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::strin
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) {
-    error = "невозможно открыть " + path + ": " + std::strerror(errno);
+    error = "невозможно открыть " + path + ": " + systemErrorText(errno);
     if (fd >= 0) ::close(fd);
     return std::nullopt;
   }
@@ -174,7 +174,7 @@ bool ZipUnpacker::unpackMember(const ZipMember& member, const std::string& targe
   const std::string part = target + ".vexsfx-part";
   const int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (out < 0) {
-    error = "невозможно создать файл '" + target + "': " + std::strerror(errno);
+    error = "невозможно создать файл '" + target + "': " + systemErrorText(errno);
     return false;
   }
   z_stream stream{};

@@ -1,5 +1,7 @@
 #include "timesync/datagram_channel.h"
 
+#include "core/error_text.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 
@@ -50,7 +52,7 @@ bool DatagramChannel::openDirect(const std::string& host, int port) {
       m_peer = endpoint.text;
       return true;
     }
-    m_error = "не удалось открыть UDP-сокет к " + endpoint.text + ": " + systemError(errno);
+    m_error = "не удалось открыть UDP-сокет к " + endpoint.text + ": " + systemErrorText(errno);
   }
   m_socket.reset();
   return false;
@@ -73,14 +75,14 @@ bool DatagramChannel::openRelayed(const std::string& host, int port, const Socks
   if (!m_socket.isOpen() ||
       ::bind(m_socket.fd(), reinterpret_cast<const sockaddr*>(&local.address), local.length) != 0 ||
       getsockname(m_socket.fd(), reinterpret_cast<sockaddr*>(&local.address), &local.length) != 0) {
-    m_error = "не удалось открыть UDP-сокет для прокси-сервера: " + systemError(errno);
+    m_error = "не удалось открыть UDP-сокет для прокси-сервера: " + systemErrorText(errno);
     return false;
   }
   const std::optional<Endpoint> relay =
       associateUdp(socks5Link(m_proxyControl.fd(), deadline), local, m_error);
   if (!relay) return false;
   if (::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&relay->address), relay->length) != 0) {
-    m_error = "не удалось открыть UDP-сокет к ретранслятору " + relay->text + ": " + systemError(errno);
+    m_error = "не удалось открыть UDP-сокет к ретранслятору " + relay->text + ": " + systemErrorText(errno);
     return false;
   }
   m_relayed = true;
@@ -95,7 +97,7 @@ bool DatagramChannel::send(std::span<const std::uint8_t> data) {
   if (::send(m_socket.fd(), datagram.data(), datagram.size(), MSG_NOSIGNAL) ==
       static_cast<ssize_t>(datagram.size()))
     return true;
-  m_error = "не удалось отправить запрос на " + m_peer + ": " + systemError(errno);
+  m_error = "не удалось отправить запрос на " + m_peer + ": " + systemErrorText(errno);
   return false;
 }
 
@@ -110,7 +112,7 @@ std::optional<std::vector<std::uint8_t>> DatagramChannel::receive(std::chrono::m
     const ssize_t got = ::recv(m_socket.fd(), datagram.data(), datagram.size(), 0);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      m_error = "ошибка приема ответа от " + m_peer + ": " + systemError(errno);
+      m_error = "ошибка приема ответа от " + m_peer + ": " + systemErrorText(errno);
       return std::nullopt;
     }
     datagram.resize(static_cast<std::size_t>(got));

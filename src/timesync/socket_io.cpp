@@ -1,5 +1,8 @@
 #include "timesync/socket_io.h"
 
+#include "core/error_text.h"
+#include "timesync/resolver_error_text.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -28,8 +31,6 @@ void Socket::reset() {
   if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
 }
 
-std::string systemError(int error) { return std::strerror(error); }
-
 std::string endpointText(const sockaddr* address, socklen_t length) {
   char host[NI_MAXHOST] = "";
   char port[NI_MAXSERV] = "";
@@ -54,8 +55,9 @@ std::vector<Endpoint> resolve(const std::string& host, int port, int socketType,
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
+  errno = 0;
   if (const int failure = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); failure != 0) {
-    error = "не удалось найти адрес узла \"" + host + "\": " + gai_strerror(failure);
+    error = "не удалось найти адрес узла \"" + host + "\": " + resolverErrorText(failure, errno);
     return {};
   }
   std::vector<Endpoint> endpoints;
@@ -90,7 +92,7 @@ Socket connectStream(const std::vector<Endpoint>& endpoints, Deadline deadline, 
   for (const Endpoint& endpoint : endpoints) {
     Socket socket(::socket(endpoint.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!socket.isOpen()) {
-      error = "не удалось создать сокет: " + systemError(errno);
+      error = "не удалось создать сокет: " + systemErrorText(errno);
       continue;
     }
     int failure = 0;
@@ -106,7 +108,7 @@ Socket connectStream(const std::vector<Endpoint>& endpoints, Deadline deadline, 
       }
     }
     if (failure == 0) return socket;
-    error = "нет соединения с " + endpoint.text + ": " + systemError(failure);
+    error = "нет соединения с " + endpoint.text + ": " + systemErrorText(failure);
   }
   return {};
 }

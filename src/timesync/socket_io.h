@@ -53,7 +53,4 @@ bool sendAll(int fd, std::span<const std::uint8_t> bytes, Deadline deadline);
 std::optional<std::vector<std::uint8_t>> receiveExactly(int fd, std::size_t count,
                                                         Deadline deadline);
 
-// The text of errno for messages.
-std::string systemError(int error);
-
 } // namespace vex

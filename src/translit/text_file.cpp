@@ -1,10 +1,10 @@
 #include "translit/text_file.h"
 
+#include "core/error_text.h"
 #include "platform/staged_file.h"
 #include "translit/cp1251.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -20,16 +20,16 @@ std::optional<std::string> readFileBytes(const std::string& path, std::string* f
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) return fail({});
-  if (ec) return fail(ec.message());
-  if (std::filesystem::is_directory(status)) return fail(std::strerror(EISDIR));
-  if (!std::filesystem::is_regular_file(status)) return fail(std::strerror(EINVAL));
+  if (ec) return fail(errorCodeText(ec));
+  if (std::filesystem::is_directory(status)) return fail(systemErrorText(EISDIR));
+  if (!std::filesystem::is_regular_file(status)) return fail("это не обычный файл");
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::strerror(errno != 0 ? errno : EACCES));
+  if (!in) return fail(systemErrorText(errno != 0 ? errno : EACCES));
   std::string bytes;
   char buffer[64 * 1024];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  if (in.bad()) return fail(std::strerror(EIO));
+  if (in.bad()) return fail(systemErrorText(EIO));
   if (failure) failure->clear();
   return bytes;
 }

@@ -1,5 +1,7 @@
 #include "update/curl_driver.h"
 
+#include "update/curl_error_text.h"
+
 #include <mutex>
 
 namespace vex {
@@ -38,14 +40,14 @@ bool CurlDriver::step(std::string& multiError) {
   CURLMcode state = curl_multi_perform(m_multi.get(), &running);
   if (state == CURLM_OK && running > 0) state = curl_multi_poll(m_multi.get(), nullptr, 0, PollMilliseconds, nullptr);
   if (state == CURLM_OK) return true;
-  multiError = curl_multi_strerror(state);
+  multiError = curlMultiErrorText(state);
   return false;
 }
 
 CURLcode CurlDriver::perform(std::string& multiError) {
   CURL* handle = easy();
   if (const CURLMcode added = curl_multi_add_handle(m_multi.get(), handle); added != CURLM_OK) {
-    multiError = curl_multi_strerror(added);
+    multiError = curlMultiErrorText(added);
     return CURLE_FAILED_INIT;
   }
   CURLcode result = CURLE_OK;

@@ -2,6 +2,7 @@
 // temporary folder and installed over the anti-virus files.
 #include "update/internet_update.h"
 
+#include "core/exception_text.h"
 #include "files/file_info.h"
 #include "files/path_text.h"
 #include "platform/staged_file.h"
@@ -180,7 +181,7 @@ void InternetUpdate::install(const DownloadQueue& queue, FileFlusher& flusher) {
     try {
       installFile(queue, name, guard);
     } catch (const std::exception& error) {
-      m_services.log.WriteLog("Ошибка при установке файла '" + name + "': " + error.what(), kind::Error, 3);
+      m_services.log.WriteLog("Ошибка при установке файла '" + name + "': " + exceptionText(error), kind::Error, 3);
       m_result = false;
     }
   }

@@ -1,6 +1,8 @@
 #include "update/http_client.h"
 
+#include "core/error_text.h"
 #include "update/curl_driver.h"
+#include "update/curl_error_text.h"
 #include "update/http_transfer.h"
 #include "update/transfer_progress.h"
 
@@ -8,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <new>
 #include <optional>
 
@@ -28,7 +29,7 @@ FileOutcome failedWith(const HttpError& error, HttpExchange exchange = {}) {
 
 HttpError fileCreationError(const std::string& path) {
   const int code = errno;
-  return HttpError(HttpError::Kind::Other, code, "Не удалось создать файл '" + path + "': " + std::strerror(code));
+  return HttpError(HttpError::Kind::Other, code, "Не удалось создать файл '" + path + "': " + systemErrorText(code));
 }
 
 } // namespace
@@ -99,7 +100,7 @@ private:
     transfer->attach(easy);
     if (const CURLMcode added = curl_multi_add_handle(m_driver.multi(), easy); added != CURLM_OK) {
       transfer->discard();
-      failed(index, failedWith(HttpError(HttpError::Kind::Other, 0, curl_multi_strerror(added)), transfer->exchange()));
+      failed(index, failedWith(HttpError(HttpError::Kind::Other, 0, curlMultiErrorText(added)), transfer->exchange()));
       return;
     }
     m_slots[slot] = Slot{std::move(transfer), index};

@@ -1,23 +1,13 @@
 // The header dump of an exchange and the error report of a failed transfer.
 #include "update/http_client.h"
 
+#include "core/error_text.h"
+#include "core/exception_text.h"
 #include "files/path_text.h"
 
-#include <cstring>
 #include <string>
 
 namespace vex {
-namespace {
-
-// The system's text for an error number; empty when it has none.
-std::string systemErrorText(int code) {
-  if (code <= 0) return {};
-  char buffer[256];
-  const std::string text = strerror_r(code, buffer, sizeof buffer);
-  return text.starts_with("Unknown error") ? std::string() : text;
-}
-
-} // namespace
 
 const char* HttpError::typeName() const {
   switch (m_kind) {
@@ -73,7 +63,7 @@ void ReportUpdateError(EventLog& log, LogKind headlineKind, LogLevel headlineLev
                        const HttpExchange* exchange) {
   const auto line = [&log](const std::string& text) { log.WriteLog(text, kind::NoError, 1); };
   const auto* httpError = dynamic_cast<const HttpError*>(&error);
-  const std::string message = OneLine(error.what());
+  const std::string message = OneLine(exceptionText(error));
   const std::string target = what;
   line("Ниже представлена инфорация об ошибке при обновлении.");
   line("---");
@@ -81,9 +71,9 @@ void ReportUpdateError(EventLog& log, LogKind headlineKind, LogLevel headlineLev
   line("Внутреннее сообщение об ошибке: " + message + ".");
   std::string headline;
   if (httpError && httpError->kind() == HttpError::Kind::Socket) {
-    const std::string system = systemErrorText(httpError->code());
-    headline = "Ошибка #" + std::to_string(httpError->code()) + " '" +
-               (system.empty() ? message : system) + "'.";
+    // A resolver's failure has no error number: its own text stands in.
+    const int code = httpError->code();
+    headline = "Ошибка #" + std::to_string(code) + " '" + (code > 0 ? systemErrorText(code) : message) + "'.";
   } else if (httpError && httpError->kind() == HttpError::Kind::Http) {
     if (exchange) LogHttpExchange(log, *exchange);
     switch (httpError->code()) {

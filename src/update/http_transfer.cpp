@@ -2,15 +2,16 @@
 // receives, and what its failure means.
 #include "update/http_transfer.h"
 
+#include "core/error_text.h"
 #include "core/secret_mask.h"
 #include "core/text.h"
+#include "update/curl_error_text.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -371,27 +372,31 @@ std::size_t HttpTransfer::body(const char* data, std::size_t size) {
 
 HttpError HttpTransfer::writeFailure(int code) const {
   return HttpError(HttpError::Kind::Other, code,
-                   "Ошибка записи в файл '" + m_requested.path + "': " + std::strerror(code));
+                   "Ошибка записи в файл '" + m_requested.path + "': " + systemErrorText(code));
 }
 
 HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
+  // libcurl's own English account names what the code does not (the host, the address and
+  // port, a certificate's fault): the detailed log keeps it as the client's message, while
+  // the error itself is told in the program's words.
+  if (m_errorText[0] && std::string_view(m_errorText) != curl_easy_strerror(result))
+    m_log.WriteLog(ClientStatusPrefix + m_errorText, kind::NoError, 0);
   if (m_tooLarge || result == CURLE_FILESIZE_EXCEEDED)
     return HttpError(HttpError::Kind::Other, 0,
                      "Файл больше " + std::to_string(m_requested.maxBytes) + " байт: передача прервана");
   if (result == CURLE_TOO_MANY_REDIRECTS)
     return HttpError(HttpError::Kind::Other, 0,
                      "Слишком много переадресаций (больше " + std::to_string(MaxRedirects) + ")");
-  const std::string detail = m_errorText[0] ? m_errorText : curl_easy_strerror(result);
   long osErrno = 0;
   curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
   const auto socketError = [](int code) {
-    return HttpError(HttpError::Kind::Socket, code, std::strerror(code));
+    return HttpError(HttpError::Kind::Socket, code, systemErrorText(code));
   };
   switch (result) {
   case CURLE_COULDNT_RESOLVE_HOST:
   case CURLE_COULDNT_RESOLVE_PROXY:
     // The resolver's failures have no error number.
-    return HttpError(HttpError::Kind::Socket, 0, detail);
+    return HttpError(HttpError::Kind::Socket, 0, curlErrorText(result));
   case CURLE_COULDNT_CONNECT:
     return socketError(osErrno != 0 ? static_cast<int>(osErrno) : ECONNREFUSED);
   case CURLE_SEND_ERROR:
@@ -413,7 +418,7 @@ HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
   case CURLE_WRITE_ERROR: return writeFailure(m_writeErrno);
   default: break;
   }
-  return HttpError(HttpError::Kind::Other, 0, detail);
+  return HttpError(HttpError::Kind::Other, 0, curlFailureText(easy, result));
 }
 
 } // namespace vex

@@ -1,9 +1,12 @@
 #include "update/zip_reader.h"
 
+#include "core/error_text.h"
 #include "files/crc32.h"
+#include "update/zip_error_text.h"
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,11 +22,7 @@ constexpr zip_flags_t FindFlags = ZIP_FL_NOCASE | ZIP_FL_NODIR;
 ZipReader::ZipReader(const std::string& path) {
   int code = 0;
   m_archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-  if (m_archive) return;
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  m_error = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  if (!m_archive) m_error = zipOpenErrorText(code);
 }
 
 ZipReader::~ZipReader() {
@@ -44,7 +43,7 @@ bool ZipReader::extract(const std::string& name, const std::string& target) {
   const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> member(zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0),
                                                                   &zip_fclose);
   if (!member) {
-    m_error = zip_strerror(m_archive);
+    m_error = zipErrorText(*zip_get_error(m_archive));
     return false;
   }
   // libzip checks neither the length nor, for a member without data, the CRC-32. Data that
@@ -54,12 +53,12 @@ bool ZipReader::extract(const std::string& name, const std::string& target) {
   constexpr zip_uint64_t Stated = ZIP_STAT_SIZE | ZIP_STAT_CRC;
   zip_stat_t stat;
   if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || (stat.valid & Stated) != Stated) {
-    m_error = zip_strerror(m_archive);
+    m_error = zipErrorText(*zip_get_error(m_archive));
     return false;
   }
   std::FILE* out = std::fopen(target.c_str(), "wb");
   if (!out) {
-    m_error = "невозможно создать файл " + target;
+    m_error = "невозможно создать файл " + target + ": " + systemErrorText(errno);
     return false;
   }
   char buffer[64 * 1024];
@@ -74,7 +73,7 @@ bool ZipReader::extract(const std::string& name, const std::string& target) {
   }
   written = std::fclose(out) == 0 && written;
   if (got < 0 || !written || total != stat.size || ~crc != stat.crc) {
-    m_error = got < 0     ? zip_file_strerror(member.get())
+    m_error = got < 0     ? zipErrorText(*zip_file_get_error(member.get()))
               : !written ? "ошибка записи файла " + target
                          : "размер или контрольная сумма файла " + name + " не совпадают с оглавлением архива";
     std::error_code ignored;

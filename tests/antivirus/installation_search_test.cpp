@@ -5,6 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 
 namespace vex {
@@ -65,6 +69,50 @@ TEST_F(InstallationSearchTest, StopsAfterTheFirstFindOrWhenAsked) {
   std::vector<std::string> lines;
   searchInstallations(dir.path(), SearchTarget::Scanner, true, stop, [&](const std::string& line) { lines.push_back(line); });
   EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(InstallationSearchTest, LinksToFoldersAreNotFollowed) {
+  test::ScratchDir elsewhere;
+  fs::create_directories(elsewhere / "drweb");
+  test::writeFile(elsewhere / "drweb/drweb32w.exe", imageWithVersion(4, 33));
+  fs::create_directory_symlink(elsewhere / "drweb", dir / "a/linked");
+  fs::create_directory_symlink("/proc", dir / "a/proc");
+  EXPECT_THAT(search(SearchTarget::Scanner, true),
+              UnorderedElementsAre(dir / "a/drweb->433", dir / "b/deep/drweb->432"));
+}
+
+// Only folders on the given file system are entered: with another one, nothing below the root.
+TEST_F(InstallationSearchTest, FoldersOfAnotherFileSystemAreNotEntered) {
+  struct stat root {};
+  ASSERT_EQ(::stat(dir.path().c_str(), &root), 0);
+  std::atomic<bool> stop{false};
+  std::vector<std::string> lines;
+  searchInstallationsOn(root.st_dev + 1, dir.path(), SearchTarget::Scanner, true, stop,
+                        [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_TRUE(lines.empty());
+}
+
+// A real mount beneath the searched folder, where one can be written to without rights: the
+// memory file system /dev/shm inside /dev.
+TEST(InstallationSearch, StaysOnTheFileSystemOfTheRoot) {
+  struct stat devices {}, shared {};
+  if (::stat("/dev", &devices) != 0 || ::stat("/dev/shm", &shared) != 0 || devices.st_dev == shared.st_dev ||
+      ::access("/dev/shm", W_OK) != 0)
+    GTEST_SKIP() << "no writable /dev/shm of its own beneath /dev";
+  std::string folder = "/dev/shm/vexbase-search-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  test::writeFile(folder + "/drweb32w.exe", imageWithVersion(4, 33));
+  const auto searchOf = [](const std::string& root) {
+    std::vector<std::string> lines;
+    std::atomic<bool> stop{false};
+    searchInstallations(root, SearchTarget::Scanner, true, stop, [&](const std::string& line) { lines.push_back(line); });
+    return lines;
+  };
+  const std::vector<std::string> fromDevices = searchOf("/dev");
+  const std::vector<std::string> fromItsOwnRoot = searchOf("/dev/shm");
+  fs::remove_all(folder);
+  EXPECT_THAT(fromDevices, ::testing::Not(::testing::Contains(folder + "->433")));
+  EXPECT_THAT(fromItsOwnRoot, ::testing::Contains(folder + "->433"));
 }
 
 TEST_F(InstallationSearchTest, AFolderWithoutInstallationsFindsNothing) {

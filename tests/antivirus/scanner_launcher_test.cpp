@@ -1,15 +1,16 @@
 #include "antivirus/scanner_launcher.h"
 
-#include "platform/drives.h"
 #include "platform/launcher.h"
-#include "support/scratch_dir.h"
+#include "platform/program_start.h"
+#include "support/engine_fixture.h"
+#include "support/recording_program.h"
 
 #include <gmock/gmock.h>
 
 namespace vex {
 namespace {
 
-using ::testing::ElementsAre;
+using Args = std::vector<std::string>;
 
 const ScanItem& item(const char* name) {
   for (const ScanItem& scan : ScanItems)
@@ -26,22 +27,26 @@ ScanContext context() {
   return c;
 }
 
-TEST(ScannerLauncher, CommandLinesOfTheItems) {
+TEST(ScannerLauncher, CommandsOfTheItems) {
   ScanContext c = context();
-  EXPECT_EQ(scanCommand(item("N23"), c), "\"/opt/dr web/drweb32w.exe\" /NM /TB- /TM- /TS- /SS- /NR");
-  EXPECT_EQ(scanCommand(item("N26"), c), "\"/opt/dr web/drweb32w.exe\" \"/usr/\" /TB /TM /TS /UP /AR- /HA- /FM /SS- /NR");
-  EXPECT_EQ(platform::splitCommandLine(*scanCommand(item("N28"), c)),
-            (std::vector<std::string>{"/opt/dr web/drweb32w.exe", "/", "/home data", "/TB", "/TM", "/TS", "/UP", "/AR-",
-                                      "/HA-", "/FM", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N23"), c), (Args{"/opt/dr web/drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N26"), c),
+            (Args{"/opt/dr web/drweb32w.exe", "/usr/", "/TB", "/TM", "/TS", "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N28"), c), (Args{"/opt/dr web/drweb32w.exe", "/", "/home data", "/TB", "/TM", "/TS", "/UP",
+                                               "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N33"), c), (Args{"/opt/dr web/drweb32w.exe", "A:", "/NM", "/TB", "/TM-", "/TS-", "/UP",
+                                               "/AR", "/HA-", "/AL", "/PF", "/SS-", "/NR"}));
   c.scannerFindsDrives = true;
-  EXPECT_EQ(scanCommand(item("N29"), c), "\"/opt/dr web/drweb32w.exe\" * /TB /TM /TS /AR /AL /UP /ML /HA- /SS- /NR");
+  EXPECT_EQ(scanCommand(item("N29"), c), (Args{"/opt/dr web/drweb32w.exe", "*", "/TB", "/TM", "/TS", "/AR", "/AL", "/UP",
+                                               "/ML", "/HA-", "/SS-", "/NR"}));
 }
 
 TEST(ScannerLauncher, TheConsoleScannerExceptForThePlainStarts) {
   ScanContext c = context();
   c.consoleScanner = true;
-  EXPECT_EQ(scanCommand(item("N23"), c), "\"/opt/dr web/drweb32w.exe\" /NM /TB- /TM- /TS- /SS- /NR");
-  EXPECT_EQ(scanCommand(item("N25"), c), "\"/opt/dr web/drwebwcl.exe\" /TB /TM /TS /UP /SS- /NR /WA");
+  EXPECT_EQ(scanCommand(item("N23"), c), (Args{"/opt/dr web/drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N25"), c),
+            (Args{"/opt/dr web/drwebwcl.exe", "/TB", "/TM", "/TS", "/UP", "/SS-", "/NR", "/WA"}));
 }
 
 TEST(ScannerLauncher, RemovableAndOpticalItemsNeedSuchDrives) {
@@ -50,22 +55,30 @@ TEST(ScannerLauncher, RemovableAndOpticalItemsNeedSuchDrives) {
   EXPECT_EQ(scanCommand(item("N35"), c), std::nullopt);
   c.removableDrives = {"/media/stick"};
   c.opticalDrives = {"/media/cdrom"};
-  EXPECT_EQ(scanCommand(item("N36"), c),
-            "\"/opt/dr web/drweb32w.exe\" \"/media/stick\" /NM /TB /TM- /TS- /UP /AR- /HA- /FM /SS- /NR");
-  EXPECT_EQ(scanCommand(item("N37"), c),
-            "\"/opt/dr web/drweb32w.exe\" \"/media/cdrom\" /NM /TB /TM- /TS- /UP /AR- /HA- /FM /SS- /NR");
+  EXPECT_EQ(scanCommand(item("N36"), c), (Args{"/opt/dr web/drweb32w.exe", "/media/stick", "/NM", "/TB", "/TM-", "/TS-",
+                                               "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N37"), c), (Args{"/opt/dr web/drweb32w.exe", "/media/cdrom", "/NM", "/TB", "/TM-", "/TS-",
+                                               "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
 }
 
-TEST(MountedDrives, OpticalMediaAndVirtualFileSystemsAreToldApart) {
-  test::ScratchDir dir;
-  test::writeFile(dir / "mounts", "proc /proc proc rw 0 0\n"
-                                  "/dev/vexnotadisk1 / ext4 rw 0 0\n"
-                                  "tmpfs /run tmpfs rw 0 0\n"
-                                  "/dev/sr0 /media/cdrom iso9660 ro 0 0\n"
-                                  "/dev/vexnotadisk2 /media/dvd udf ro 0 0\n");
-  EXPECT_THAT(platform::fixedDrives(dir / "mounts"), ElementsAre("/"));
-  EXPECT_THAT(platform::drivesOfKind(platform::DriveKind::Optical, dir / "mounts"),
-              ElementsAre("/media/cdrom", "/media/dvd"));
+// The scanner, in a folder of any name, gets every drive as one argument of its own, and the
+// log shows the command as one line.
+class ScannerStartTest : public test::EngineFixture {};
+
+TEST_F(ScannerStartTest, TheScannerGetsItsArgumentsExactly) {
+  for (const std::string& name : test::AwkwardNames) {
+    ScanContext c = context();
+    c.antivirusFolder = dir / name;
+    c.localDrives = {"/", "/media/" + name};
+    const std::string scanner = dir / name + "/drweb32w.exe";
+    test::writeRecordingProgram(scanner);
+    const Args command = *scanCommand(item("N28"), c);
+    ui.clear();
+    StartProgram(log, command, ShowNormal);
+    EXPECT_EQ(test::awaitRecordedArguments(scanner), command) << name;
+    EXPECT_EQ(command[2], "/media/" + name);
+    EXPECT_EQ(logged(), Args{"WinExec: \"" + platform::joinCommandLine(command) + "\", show=1"});
+  }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "antivirus/signature_test.h"
 
-#include "platform/launcher.h"
 #include "files/crc32.h"
+#include "platform/program_start.h"
 
-#include "support/scratch_dir.h"
+#include "support/engine_fixture.h"
+#include "support/recording_program.h"
 
 #include <gmock/gmock.h>
 
@@ -22,12 +23,24 @@ TEST(SignatureTest, TheFileHoldsTheSixtyEightCharactersAndIsReplaced) {
 }
 
 TEST(SignatureTest, TheScannerGetsThePathsAsSingleArguments) {
-  const std::string command = scannerCommandFor("/opt/dr web", false, "/opt/vex base/not_a_virus_eicar.com");
-  EXPECT_EQ(platform::splitCommandLine(command),
+  EXPECT_EQ(scannerCommandFor("/opt/dr web", false, "/opt/vex base/not_a_virus_eicar.com"),
             (std::vector<std::string>{"/opt/dr web/drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR",
                                       "/opt/vex base/not_a_virus_eicar.com"}));
-  EXPECT_EQ(platform::splitCommandLine(scannerCommandFor("/opt/drweb/", true, "/f")),
+  EXPECT_EQ(scannerCommandFor("/opt/drweb/", true, "/f"),
             (std::vector<std::string>{"/opt/drweb/drwebwcl.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR", "/WA", "/f"}));
+}
+
+class SignatureStartTest : public test::EngineFixture {};
+
+TEST_F(SignatureStartTest, TheStartedScannerGetsTheTestFileWhateverTheFolders) {
+  for (const std::string& name : test::AwkwardNames) {
+    const std::string file = dir / name + "/program/" + SignatureTestFileName;
+    test::writeRecordingProgram(dir / name + "/av/drwebwcl.exe");
+    const std::vector<std::string> command = scannerCommandFor(dir / name + "/av", true, file);
+    StartProgram(log, command, ShowNormal);
+    EXPECT_EQ(test::awaitRecordedArguments(dir / name + "/av/drwebwcl.exe"), command) << name;
+    EXPECT_EQ(command.back(), file);
+  }
 }
 
 } // namespace

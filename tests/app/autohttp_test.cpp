@@ -69,7 +69,7 @@ void AutoHttpTest::failedRunExitsWithCodeOne() {
   program.start(VEXBASE_BINARY, {"-autohttp"});
   QVERIFY(program.waitForFinished(30000));
   QCOMPARE(program.exitCode(), 1);
-  QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains("Connection refused"));
+  QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).contains("в соединении отказано"));
 }
 
 QTEST_MAIN(AutoHttpTest)

@@ -52,17 +52,17 @@ void HeadlessUiPortTest::askPrintsQuestionButtonsAndAnswer() {
   std::ostringstream out, err;
   HeadlessUiPort port(out, err);
   port.ask("Replace the bases?", Button::Yes | Button::No);
-  QCOMPARE(err.str(), std::string("Vexbase: question: Replace the bases? [Yes/No]\n"
-                                  "Vexbase: answered No\n"));
+  QCOMPARE(err.str(), std::string("Vexbase: вопрос: Replace the bases? [Да/Нет]\n"
+                                  "Vexbase: ответ: Нет\n"));
 }
 
 void HeadlessUiPortTest::infoPrintsKindWord_data() {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QString>("expected");
   QTest::newRow("information") << int(vex::InfoKind::Information)
-                               << "Vexbase: information: Done\n";
-  QTest::newRow("warning") << int(vex::InfoKind::Warning) << "Vexbase: warning: Done\n";
-  QTest::newRow("error") << int(vex::InfoKind::Error) << "Vexbase: error: Done\n";
+                               << "Vexbase: сообщение: Done\n";
+  QTest::newRow("warning") << int(vex::InfoKind::Warning) << "Vexbase: предупреждение: Done\n";
+  QTest::newRow("error") << int(vex::InfoKind::Error) << "Vexbase: ошибка: Done\n";
 }
 
 void HeadlessUiPortTest::infoPrintsKindWord() {

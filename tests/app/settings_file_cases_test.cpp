@@ -35,16 +35,16 @@ void SettingsFileCasesTest::theUsersFileIsNeverLost_data() {
   QTest::addColumn<bool>("keptAsItWas");
   QTest::addColumn<bool>("backup");
   QTest::newRow("unreadable") << static_cast<int>(Unreadable) << 1
-                              << "Невозможно прочитать файл настроек \"%1vexbase.ini\": Permission denied. Программа "
+                              << "Невозможно прочитать файл настроек \"%1vexbase.ini\": отказано в доступе. Программа "
                                  "работает с настройками по умолчанию, файл не будет перезаписан."
                               << true << false;
   QTest::newRow("a folder") << static_cast<int>(Folder) << 1
-                            << "Невозможно прочитать файл настроек \"%1vexbase.ini\": Is a directory." << true << false;
+                            << "Невозможно прочитать файл настроек \"%1vexbase.ini\": это каталог." << true << false;
   QTest::newRow("read-only") << static_cast<int>(ReadOnlyFile) << 0
                              << "Файл настроек \"%1vexbase.ini\" защищен от записи: настройки не сохранены." << true
                              << false;
   QTest::newRow("in a read-only folder") << static_cast<int>(ReadOnlyFolder) << 0
-                                         << "Невозможно записать файл \"%1time-servers.vexbase\": Permission denied."
+                                         << "Невозможно записать файл \"%1time-servers.vexbase\": отказано в доступе."
                                          << true << false;
   QTest::newRow("missing") << static_cast<int>(Missing) << 1 << "Укажите пути для обновления!" << false << false;
   QTest::newRow("valid") << static_cast<int>(Valid) << 0 << "Новых файлов: 1." << false << true;

@@ -55,9 +55,9 @@ void UnattendedExitTest::runsEndWithTheirExitCode_data() {
       {"internet update, speech on", "-autohttp", true, HttpNew, 0, "Все 1 новых файлов были успешно установлены."},
       {"internet update, nothing new", "-autohttp", true, HttpNothingNew, 0,
        "В процессе обновления новых файлов не получено."},
-      {"internet update failed", "-autohttp", true, HttpRefused, 1, "Connection refused"},
-      {"time synchronisation failed", "-time", false, TimeRefused, 1, "Connection refused"},
-      {"time synchronisation failed, speech on", "-time", true, TimeRefused, 1, "Connection refused"},
+      {"internet update failed", "-autohttp", true, HttpRefused, 1, "в соединении отказано"},
+      {"time synchronisation failed", "-time", false, TimeRefused, 1, "в соединении отказано"},
+      {"time synchronisation failed, speech on", "-time", true, TimeRefused, 1, "в соединении отказано"},
   };
   for (const auto& c : cases)
     QTest::newRow(c.name) << QString(c.argument) << c.speech << static_cast<int>(c.setup) << c.code << QString(c.said);

@@ -306,7 +306,7 @@ TEST_F(FtpUploadTest, AMissingLocalFileEndsTheRun) {
   EXPECT_EQ(lines[1], Uploaded("first.vdb"));
   EXPECT_EQ(lines[2], Uploading("missing.vdb"));
   EXPECT_EQ(lines[3], UploadError("не удалось открыть файл '" + downloads +
-                                      "/missing.vdb': No such file or directory",
+                                      "/missing.vdb': нет такого файла или каталога",
                                   "missing.vdb"));
 }
 
@@ -467,7 +467,7 @@ TEST_F(FtpUploadTest, TheHttpMethodTunnelsThroughAnHttpProxy) {
   EXPECT_FALSE(upload({"drweb32.vdb"}));
   const std::vector<Line> lines = uploadLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_THAT(lines[0].text, HasSubstr("CONNECT tunnel failed"));
+  EXPECT_THAT(lines[0].text, HasSubstr("прокси-сервер ответил кодом 401"));
   EXPECT_THAT(lines[0].text, HasSubstr("через прокси-сервер 127.0.0.1:" + std::to_string(proxy.port())));
   EXPECT_THAT(lines[0].text, EndsWith("\" при соединении к FTP-серверу."));
 }

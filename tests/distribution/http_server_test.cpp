@@ -294,7 +294,7 @@ TEST_F(HttpServerTest, TakenPortFailsWithARedLine) {
   EXPECT_EQ(lines[0].level, 3);
   EXPECT_THAT(lines[0].text, HasSubstr("Невозможно запустить HTTP сервер на порту " +
                                        std::to_string(config.port) + ": "));
-  EXPECT_THAT(lines[0].text, HasSubstr("Address already in use"));
+  EXPECT_THAT(lines[0].text, HasSubstr("адрес уже используется."));
   close(taken);
 }
 

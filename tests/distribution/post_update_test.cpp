@@ -3,7 +3,9 @@
 #include "settings/control_inventory.h"
 
 #include "distribution/fake_nmcli.h"
+#include "platform/launcher.h"
 #include "support/engine_fixture.h"
+#include "support/recording_program.h"
 
 #include <algorithm>
 #include <chrono>
@@ -136,6 +138,42 @@ TEST_F(PostUpdateTest, StartProgramReturnsAtOnceAndReportsNothing) {
       {"WinExec: \"\", show=1", kind::NoError, 1},
       {"WinExec: \"" + dir / "missing-program" + "\", show=0", kind::NoError, 1}}));
   EXPECT_TRUE(ui.messages().empty());
+}
+
+// A program the program itself starts gets its arguments as they are; the log shows them as
+// one line that reads back into them.
+TEST_F(PostUpdateTest, ProgramsStartedWithArgumentsGetThemExactly) {
+  for (const std::string& name : test::AwkwardNames) {
+    const std::string waited = dir / name + "/waited";
+    const std::string started = dir / name + "/started";
+    test::writeRecordingProgram(waited);
+    test::writeRecordingProgram(started);
+    ui.clear();
+    RunAndWait(log, dialogs, std::vector<std::string>{waited, name, ""}, false, "Vexbase: Подсчет кол-ва записей.");
+    StartProgram(log, std::vector<std::string>{started, name}, ShowNormal);
+    EXPECT_EQ(test::recordedArguments(waited), (std::vector<std::string>{waited, name, ""}));
+    EXPECT_EQ(test::awaitRecordedArguments(started), (std::vector<std::string>{started, name}));
+    const std::string waitedLine = platform::joinCommandLine({waited, name, ""});
+    EXPECT_EQ(loggedLines(),
+              (std::vector<Line>{
+                  {"RunAdnWait=\"" + waitedLine + "\", Hidden=0, Title=Vexbase: Подсчет кол-ва записей.", kind::NoError, 1},
+                  {"Запущенный процесс \"" + waitedLine + "\" завершен.", kind::NoError, 1},
+                  {"WinExec: \"" + platform::joinCommandLine({started, name}) + "\", show=1", kind::NoError, 1}}));
+  }
+}
+
+// The command after an update is typed by the user: quoted by the rules of command lines, a
+// program in any folder gets its arguments; the log shows the text as typed.
+TEST_F(PostUpdateTest, ATypedCommandLineIsSplitByItsQuotes) {
+  for (const std::string& name : test::AwkwardNames) {
+    const std::string program = dir / name + "/scan";
+    test::writeRecordingProgram(program);
+    const std::string typed = platform::joinCommandLine({program, name}) + "  /NR";
+    ui.clear();
+    RunAndWait(log, dialogs, typed, false, "Vexbase: Антивирусная проверка.");
+    EXPECT_EQ(test::recordedArguments(program), (std::vector<std::string>{program, name, "/NR"})) << typed;
+    EXPECT_EQ(loggedLines().front().text, "RunAdnWait=\"" + typed + "\", Hidden=0, Title=Vexbase: Антивирусная проверка.");
+  }
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <limits>
-
 namespace vex {
 namespace {
 
@@ -48,13 +46,12 @@ protected:
   GreetingTest() {
     test::writeFile(dir / "russian.cdt", "[MainDates]\n08.03=Международный женский день%nпраздник весны\n8.03=never\n"
                                          "[Dates]\nWDM7-1.03=День работников культуры\n");
-    test::writeFile(dir / "anecs.dat", "[config]\ncount=2\n[data]\n0=Первая\x01строка\n1=Вторая\n");
     settings.setChecked("holiday", true);
     settings.setChecked("allowanecs", true);
   }
   std::vector<std::string> greet(const CalendarDate& day, int hour) {
     ui.clear();
-    WriteGreeting(log, settings, dir.path() + "/", day, hour, 5, [](int) { return 0; });
+    WriteGreeting(log, settings, dir.path() + "/", day, hour, 5, [] { return std::string("Первая\r\nстрока"); });
     return logged();
   }
   Settings settings{controlInventory()};
@@ -81,20 +78,6 @@ TEST_F(GreetingTest, OptionsOffAndFilesMissingGiveTheThreeLines) {
   settings.setChecked("holiday", false);
   settings.setChecked("allowanecs", false);
   EXPECT_EQ(greet({2026, 3, 8}, 9).size(), 3u);
-  test::writeFile(dir / "anecs.dat", "[config]\ncount=0\n");
-  EXPECT_THAT(RandomAnecdote(dir / "anecs.dat", [](int) { return 0; }), ::testing::HasSubstr("Файл анекдотов устарел"));
-  EXPECT_THAT(RandomAnecdote(dir / "missing.dat", [](int) { return 0; }), ::testing::HasSubstr("Файл анекдотов устарел"));
-}
-
-TEST_F(GreetingTest, ACountPastAnIntStillPicksOneOfTheAnecdotes) {
-  test::writeFile(dir / "anecs.dat", "[config]\ncount=4294967296\n[data]\n2147483646=Последний\n");
-  int asked = 0;
-  const auto last = [&asked](int count) {
-    asked = count;
-    return count - 1;
-  };
-  EXPECT_EQ(RandomAnecdote(dir / "anecs.dat", last), "Последний");
-  EXPECT_EQ(asked, std::numeric_limits<int>::max());
 }
 
 } // namespace

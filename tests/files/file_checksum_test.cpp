@@ -65,7 +65,7 @@ TEST_F(FileChecksumTest, UnreadableFileShowsTheErrorAndThePath) {
   test::WithoutPermissionOverride asUser;
   EXPECT_EQ(checksum.FileCRC32(path), 0u);
   ASSERT_EQ(ui.messages().size(), 1u);
-  EXPECT_EQ(ui.messages()[0].text, "Ошибка 'Permission denied' при обработке файла '" + path + "'");
+  EXPECT_EQ(ui.messages()[0].text, "Ошибка 'отказано в доступе' при обработке файла '" + path + "'");
   EXPECT_EQ(ui.messages()[0].kind, InfoKind::Error);
 }
 

@@ -204,7 +204,7 @@ TEST_F(FileCopierTest, UnreadableSourceAgainstAnExistingTargetIsAFailedCopy) {
     const LogLevel level = quiet ? 1 : 3;
     ASSERT_EQ(loggedLines().size(), 2u);
     EXPECT_EQ(loggedLines()[0].text,
-              "CopyFileAdv: Невозможно открыть файл '" + source + "': No such file or directory.");
+              "CopyFileAdv: Невозможно открыть файл '" + source + "': нет такого файла или каталога.");
     EXPECT_EQ(loggedLines()[0].kind, kind);
     EXPECT_EQ(loggedLines()[0].level, level);
   }

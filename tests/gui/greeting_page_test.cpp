@@ -3,6 +3,7 @@
 
 #include "window_harness.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -15,6 +16,7 @@ class GreetingPageTest : public QObject {
 private slots:
   void anecdoteNeedsItsFile();
   void testButtonShowsTheGreeting();
+  void optionsNeedTheirDataFiles();
 };
 
 namespace {
@@ -54,6 +56,30 @@ void GreetingPageTest::testButtonShowsTheGreeting() {
   QCOMPARE(h.messages.size(), 1);
   QVERIFY2(h.messages[0].contains(" Приступим к делу!"), qPrintable(h.messages[0]));
   QVERIFY(h.messages[0].contains("На часах "));
+}
+
+// Each option can be ticked only while its data file is beside the program, as found at start.
+void GreetingPageTest::optionsNeedTheirDataFiles() {
+  const std::pair<const char*, const char*> options[] = {{"allowanecs", "anecs.dat"},
+                                                         {"holiday", "russian.cdt"},
+                                                         {"holidaysob", "dates.edt"},
+                                                         {"holidaybir", "birthdays.edt"},
+                                                         {"holidayim", "saints.edt"}};
+  for (const auto& [present, presentFile] : options) {
+    QTemporaryDir dir;
+    Harness h(dir, {}, {}, [&, file = presentFile](Engine& engine) {
+      QFile data(QString::fromStdString(engine.folders().programDir) + file);
+      QVERIFY(data.open(QIODevice::WriteOnly));
+    });
+    for (const auto& [option, file] : options) {
+      auto* box = h.window->findChild<QCheckBox*>(option);
+      QVERIFY(box);
+      QVERIFY2(box->isEnabled() == (std::string(option) == present), option);
+    }
+    // The rest of the window's rules never wake an option up.
+    h.engine->settings.setChecked("allowanecs", !h.engine->settings.checked("allowanecs"));
+    QCOMPARE(h.window->findChild<QCheckBox*>("holidayim")->isEnabled(), std::string(present) == "holidayim");
+  }
 }
 
 QTEST_MAIN(GreetingPageTest)

@@ -42,6 +42,7 @@ struct Frame {
     });
     app = std::make_unique<Application>(*engine, CommandLine{});
     window = std::make_unique<MainWindow>(*app, port);
+    window->tray().setTrayProbe([] { return true; }); // a desktop with a tray to hide in
     window->startUp();
     Settings& s = engine->settings;
     s.setChecked("forcezip", false);

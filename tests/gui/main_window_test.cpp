@@ -18,12 +18,24 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimeEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 using namespace vex;
 using test::Harness;
+
+namespace {
+
+bool hasCyrillic(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+} // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -39,6 +51,8 @@ private slots:
   void minimiseByTrayMode();
   void firstPaint_data();
   void firstPaint();
+  void trayAbsenceIsSaid();
+  void timePickersShowHoursAndMinutes();
   void closeRefusedWhileBusy();
   void russianSwitchKeepsTranslitOff();
   void translitSwitchRewritesTheWindow();
@@ -139,21 +153,31 @@ void MainWindowTest::closeByTrayMode_data() {
   QTest::addColumn<int>("mode");
   QTest::addColumn<bool>("exitRequested");
   QTest::addColumn<bool>("automationRun");
+  QTest::addColumn<bool>("trayPresent");
   QTest::addColumn<bool>("hides");
-  for (int mode = 0; mode <= 5; ++mode)
-    for (bool exitRequested : {false, true})
-      for (bool automation : {false, true})
-        QTest::addRow("mode %d exit %d auto %d", mode, exitRequested, automation)
-            << mode << exitRequested << automation << (mode >= 2 && !exitRequested && !automation);
+  for (bool tray : {true, false})
+    for (int mode = 0; mode <= 5; ++mode)
+      for (bool exitRequested : {false, true})
+        for (bool automation : {false, true})
+          QTest::addRow("mode %d exit %d auto %d tray %d", mode, exitRequested, automation, tray)
+              << mode << exitRequested << automation << tray << (mode >= 2 && !exitRequested && !automation);
+}
+
+// Where the window would hide, it is in the tray, or minimised on a desktop without one.
+static void verifyPutAway(const Harness& h, bool putAway, bool trayPresent) {
+  QCOMPARE(bool(h.engine->state.hiddenInTray), putAway && trayPresent);
+  QCOMPARE(h.window->isVisible(), !(putAway && trayPresent));
+  QCOMPARE(h.window->isMinimized(), putAway && !trayPresent);
 }
 
 void MainWindowTest::closeByTrayMode() {
   QFETCH(int, mode);
   QFETCH(bool, exitRequested);
   QFETCH(bool, automationRun);
+  QFETCH(bool, trayPresent);
   QFETCH(bool, hides);
   QTemporaryDir dir;
-  Harness h(dir);
+  Harness h(dir, {}, {}, {}, trayPresent);
   h.engine->settings.setItemIndex("tray", mode);
   h.engine->state.exitRequested = exitRequested;
   h.engine->state.automationRun = automationRun;
@@ -161,34 +185,38 @@ void MainWindowTest::closeByTrayMode() {
   QTRY_VERIFY(h.window->isVisible() || h.engine->state.hiddenInTray);
   const bool closed = h.window->close();
   QCOMPARE(closed, !hides);
-  QCOMPARE(bool(h.engine->state.hiddenInTray), hides);
+  if (hides) verifyPutAway(h, true, trayPresent);
   QCOMPARE(h.saved(), !hides); // hiding saves nothing; a real exit saves
 }
 
 void MainWindowTest::minimiseByTrayMode_data() {
   QTest::addColumn<int>("mode");
   QTest::addColumn<bool>("automationRun");
+  QTest::addColumn<bool>("trayPresent");
   QTest::addColumn<bool>("hides");
-  for (int mode = 0; mode <= 5; ++mode)
-    for (bool automation : {false, true})
-      QTest::addRow("mode %d auto %d", mode, automation)
-          << mode << automation << ((mode == 1 || mode == 3 || mode == 5) && !automation);
+  for (bool tray : {true, false})
+    for (int mode = 0; mode <= 5; ++mode)
+      for (bool automation : {false, true})
+        QTest::addRow("mode %d auto %d tray %d", mode, automation, tray)
+            << mode << automation << tray << ((mode == 1 || mode == 3 || mode == 5) && !automation);
 }
 
 void MainWindowTest::minimiseByTrayMode() {
   QFETCH(int, mode);
   QFETCH(bool, automationRun);
+  QFETCH(bool, trayPresent);
   QFETCH(bool, hides);
   QTemporaryDir dir;
-  Harness h(dir);
+  Harness h(dir, {}, {}, {}, trayPresent);
   h.engine->settings.setItemIndex("tray", mode == 4 || mode == 5 ? 0 : mode); // no hiding at start
   h.window->show();
   h.engine->settings.setItemIndex("tray", mode);
   h.engine->state.automationRun = automationRun;
   h.window->setWindowState(Qt::WindowMinimized);
   QTest::qWait(20);
-  QCOMPARE(bool(h.engine->state.hiddenInTray), hides);
-  QCOMPARE(h.window->isVisible(), !hides);
+  QCOMPARE(bool(h.engine->state.hiddenInTray), hides && trayPresent);
+  QCOMPARE(h.window->isVisible(), !(hides && trayPresent));
+  QCOMPARE(h.window->isMinimized(), !(hides && trayPresent));
 }
 
 void MainWindowTest::firstPaint_data() {
@@ -210,15 +238,41 @@ void MainWindowTest::firstPaint() {
   QFETCH(QString, switchArg);
   QFETCH(bool, exitRequested);
   QFETCH(bool, hides);
+  for (bool trayPresent : {true, false}) {
+    QTemporaryDir dir;
+    std::vector<std::string> args;
+    if (!switchArg.isEmpty()) args.push_back(switchArg.toStdString());
+    Harness h(dir, args, QStringLiteral("[main]\ntraymode33=%1\n").arg(mode), {}, trayPresent);
+    h.engine->state.exitRequested = exitRequested;
+    h.window->show();
+    QTest::qWait(20);
+    verifyPutAway(h, hides, trayPresent);
+  }
+}
+
+// The scheduler's and the power-off timer's pickers: hours and minutes only.
+void MainWindowTest::timePickersShowHoursAndMinutes() {
   QTemporaryDir dir;
-  std::vector<std::string> args;
-  if (!switchArg.isEmpty()) args.push_back(switchArg.toStdString());
-  Harness h(dir, args, QStringLiteral("[main]\ntraymode33=%1\n").arg(mode));
-  h.engine->state.exitRequested = exitRequested;
-  h.window->show();
-  QTest::qWait(20);
-  QCOMPARE(bool(h.engine->state.hiddenInTray), hides);
-  QCOMPARE(h.window->isVisible(), !hides);
+  Harness h(dir);
+  QStringList names;
+  for (QTimeEdit* picker : h.window->findChildren<QTimeEdit*>()) {
+    names << picker->objectName();
+    QCOMPARE(picker->displayFormat(), QString("HH:mm"));
+  }
+  names.sort();
+  QCOMPARE(names, (QStringList{"offtime", "shbegin", "shstop"}));
+}
+
+// Without a tray the agent page says so from the start, and the log once when a tray mode
+// is chosen.
+void MainWindowTest::trayAbsenceIsSaid() {
+  for (const auto& [mode, tray, noted] : {std::tuple{1, false, true}, {0, false, false}, {1, true, false}}) {
+    QTemporaryDir dir;
+    Harness h(dir, {}, QStringLiteral("[main]\ntraymode33=%1\n").arg(mode), {}, tray);
+    QCOMPARE(h.window->findChild<QLabel*>("notray")->isVisibleTo(h.window->pages()->widget(23)), !tray);
+    QCoreApplication::processEvents();
+    QCOMPARE(h.window->findChild<QTextBrowser*>()->toPlainText().contains("Системный лоток недоступен"), noted);
+  }
 }
 
 void MainWindowTest::closeRefusedWhileBusy() {
@@ -252,6 +306,22 @@ void MainWindowTest::translitSwitchRewritesTheWindow() {
   QVERIFY(h.window->findChild<QCheckBox*>("transl")->isChecked());
   QCOMPARE(h.window->pages()->tabText(0), QString("Obnovlenie"));
   QCOMPARE(h.window->findChild<QPushButton*>("report")->text(), QString("Smotret' otchet").replace("'", "''"));
+
+  // The tray menu and its submenus belong to no window, and are rewritten all the same.
+  QMenu* tray = h.window->tray().menu();
+  QCOMPARE(tray->actions().front()->text(), QString("Pokazat'' glavnoe okno"));
+  QCOMPARE(tray->actions().back()->text(), QString("Vy'yti iz programmy'"));
+  for (QAction* item : tray->actions())
+    if (item->menu())
+      for (QAction* subItem : item->menu()->actions()) QVERIFY2(!hasCyrillic(subItem->text()), qPrintable(subItem->text()));
+  for (QAction* item : tray->actions()) QVERIFY2(!hasCyrillic(item->text()), qPrintable(item->text()));
+
+  // A list the user changes fills again in Latin letters; the setting keeps the choice itself.
+  auto* level = h.window->findChild<QComboBox*>("loglevel");
+  level->setCurrentIndex(3);
+  for (int i = 0; i < level->count(); ++i) QVERIFY2(!hasCyrillic(level->itemText(i)), qPrintable(level->itemText(i)));
+  QCOMPARE(h.engine->settings.itemIndex("loglevel"), 3);
+  QCOMPARE(h.engine->settings.text("loglevel"), h.engine->settings.items("loglevel")[3]);
 }
 
 void MainWindowTest::loadedWindowShowsTheEnablingOfAClick() {

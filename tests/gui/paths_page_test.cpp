@@ -4,6 +4,7 @@
 #include "window_harness.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
   void searchFindsInstallationsAndUnlocksThePage();
   void searchWithoutFindsSaysSo();
   void adoptingAFindSetsTheFolders();
+  void oneClickAdoptsAFind();
   void basesFolderWithoutBasesAsksFirst();
 };
 
@@ -91,6 +93,33 @@ void PathsPageTest::adoptingAFindSetsTheFolders() {
   QCOMPARE(h.messages[1], QString("Изменить настойки на версию '444' вместо версии '433'?"));
   QCOMPARE(s.text("locbase"), engineOnly + "/");
   QCOMPARE(s.text("_ver"), std::string("444"));
+}
+
+// One click of the mouse on a find adopts it: choosing the line must not rebuild the list
+// under the click.
+void PathsPageTest::oneClickAdoptsAFind() {
+  QTemporaryDir dir;
+  Harness h(dir);
+  Settings& s = h.engine->settings;
+  const std::string first = (dir.path() + "/one").toStdString();
+  const std::string second = (dir.path() + "/two").toStdString();
+  for (const std::string& folder : {first, second}) {
+    std::filesystem::create_directories(folder);
+    writeBytes(QString::fromStdString(folder + "/drweb32w.exe"), "scanner");
+  }
+  s.setText("_ver", "433");
+  s.setItems("sresults", {first + "->433", second + "->433"});
+  h.window->jumpToPage(2);
+  h.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+  auto* results = h.window->findChild<QListWidget*>("sresults");
+  for (int row : {1, 0}) {
+    const QRect at = results->visualItemRect(results->item(row));
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, at.center());
+    QCOMPARE(s.itemIndex("sresults"), row);
+    QCOMPARE(s.text("locbase"), (row == 1 ? second : first) + "/");
+  }
+  QVERIFY(h.messages.isEmpty());
 }
 
 void PathsPageTest::basesFolderWithoutBasesAsksFirst() {

@@ -94,7 +94,7 @@ void ToolButtonsTest::trayMenuInItsOrder() {
   QStringList names;
   for (QAction* action : h.window->tray().menu()->actions())
     names << (action->isSeparator() ? QString("-") : action->objectName());
-  QCOMPARE(names, (QStringList{"N8", "-", "N16", "-", "N11", "N12", "N13", "N22", "-", "N39", "-", "N20", "N21", "N17", "-", "N41",
+  QCOMPARE(names, (QStringList{"N8", "-", "N16", "-", "N11", "N12", "N13", "N22", "-", "N39", "-", "N20", "N21", "-", "N17", "-", "N41",
                                "-", "N10"}));
   QCOMPARE(h.window->tools().scannerMenu()->actions().size(), 13);
   std::string opened;

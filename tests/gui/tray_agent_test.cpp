@@ -21,7 +21,7 @@ using vex::TrayAgent;
 
 namespace {
 
-// Every agent in this process logs here: the no-tray note is once per process.
+// Every agent in this process logs here.
 std::vector<std::string> loggedLines;
 
 class MainWindow : public QWidget {
@@ -53,13 +53,14 @@ protected:
 
 // A window with three pages and its agent.
 struct Fixture {
-  explicit Fixture(bool firstPage = true) : firstPage(firstPage) {
+  explicit Fixture(bool firstPage = true, bool trayPresent = true) : firstPage(firstPage) {
     pages = new QTabWidget(&window);
     for (const char* name : {"one", "two", "three"})
       pages->addTab(new QWidget, QString::fromLatin1(name));
     agent = new TrayAgent(
         &window, pages, state, [this] { return this->firstPage; },
         [](const std::string& line) { loggedLines.push_back(line); });
+    agent->setTrayProbe([trayPresent] { return trayPresent; });
   }
 
   AppState state;
@@ -111,19 +112,20 @@ void TrayAgentTest::hideSetsFlagAndHidesWindow() {
 }
 
 void TrayAgentTest::noTrayNoteComesOnce() {
-  if (QSystemTrayIcon::isSystemTrayAvailable())
-    QSKIP("this desktop has a tray");
-  Fixture first;
+  // Without a tray the window is minimised, never withdrawn: the taskbar brings it back.
+  Fixture first(true, false);
   first.window.show();
   first.agent->hideToTray();
+  QVERIFY(first.window.isVisible());
+  QVERIFY(first.window.isMinimized());
+  QVERIFY(!first.state.hiddenInTray);
+  QVERIFY(!first.agent->findChild<QSystemTrayIcon*>()->isVisible());
   first.agent->restoreFromTray();
+  QVERIFY(!first.window.isMinimized());
   first.agent->hideToTray();
-  Fixture second;
-  second.window.show();
-  second.agent->hideToTray();
   QCOMPARE(loggedLines.size(), std::size_t(1));
   QCOMPARE(loggedLines.front(),
-           std::string("Системный лоток недоступен: окно скрыто, программа продолжает работу."));
+           std::string("Системный лоток недоступен: окно сворачивается в панель задач, а не в трей."));
 }
 
 void TrayAgentTest::restoreShowsWindowAndFirstPage() {
@@ -232,8 +234,7 @@ void TrayAgentTest::refusedExitStaysInTray() {
   QCOMPARE(f.window.closeEvents, 1);
   QVERIFY(!f.state.exitRequested);
   QVERIFY(f.state.hiddenInTray);
-  QCOMPARE(f.agent->findChild<QSystemTrayIcon*>()->isVisible(),
-           QSystemTrayIcon::isSystemTrayAvailable());
+  QVERIFY(f.agent->findChild<QSystemTrayIcon*>()->isVisible());
 }
 
 void TrayAgentTest::hintsOffSwallowToolTips() {

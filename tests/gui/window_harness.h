@@ -4,6 +4,7 @@
 #include "app/command_line.h"
 #include "app/engine.h"
 #include "gui/main_window.h"
+#include "gui/tray_agent.h"
 #include "settings/settings_file.h"
 
 #include <QDir>
@@ -22,9 +23,11 @@ namespace vex::test {
 
 // One window over its own folders, with every dialog answered by the test.
 struct Harness {
-  // beforeStart: what a test puts in place of real services before the window starts up.
+  // beforeStart: what a test puts in place of real services before the window starts up;
+  // trayPresent: whether the desktop offers a tray (the test platform has none of its own).
   explicit Harness(const QTemporaryDir& dir, const std::vector<std::string>& args = {},
-                   const QString& ini = {}, const std::function<void(Engine&)>& beforeStart = {}) {
+                   const QString& ini = {}, const std::function<void(Engine&)>& beforeStart = {},
+                   bool trayPresent = true) {
     const std::string root = dir.path().toStdString();
     folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
     QDir().mkpath(QString::fromStdString(folders.programDir));
@@ -39,6 +42,7 @@ struct Harness {
     if (beforeStart) beforeStart(*engine);
     app = std::make_unique<Application>(*engine, parseCommandLine(args));
     window = std::make_unique<MainWindow>(*app, port);
+    window->tray().setTrayProbe([trayPresent] { return trayPresent; });
     window->startUp();
   }
 

@@ -3,7 +3,9 @@
 #include "settings/control_inventory.h"
 #include "settings/date_time_text.h"
 
+#include "platform/launcher.h"
 #include "support/engine_fixture.h"
+#include "support/recording_program.h"
 
 #include <gmock/gmock.h>
 
@@ -72,6 +74,26 @@ TEST_F(RecordCountingTest, TheScannersReportGivesTheCount) {
   EXPECT_FALSE(fs::exists(temp + "tmpweb.$$$"));
   EXPECT_EQ(ui.statuses(), (std::vector<std::string>{"0:Получение информации о записях", "1:Идет подсчет",
                                                      "0:Информация о записях получена", "1:Готово"}));
+}
+
+// The anti-virus and the private temporary folder may have any name: the scanner's path and
+// the report path after /RP+ reach the scanner as they are.
+TEST_F(RecordCountingTest, FoldersOfAnyNameGiveTheCount) {
+  settings.setChecked("UseHideDet", true);
+  for (const std::string& name : test::AwkwardNames) {
+    av = dir / name + "/av/";
+    temp = dir / name + "/tmp/";
+    fs::create_directories(av);
+    fs::create_directories(temp);
+    settings.setText("avpath", av);
+    installScanner("Total virus records: 4242\n");
+    EXPECT_EQ(count(), 4242) << name;
+    EXPECT_FALSE(fs::exists(temp + "tmpweb.$$$")) << name;
+  }
+  EXPECT_THAT(logged(), Contains("RunAdnWait=\"" +
+                                 platform::joinCommandLine({av + "drwebwcl.exe", "/LNG:", "/SS-", "/NM", "/TB-", "/TS-",
+                                                            "/TM-", "/RP+" + temp + "tmpweb.$$$"}) +
+                                 "\", Hidden=1, Title=Vexbase: Подсчет кол-ва записей."));
 }
 
 TEST_F(RecordCountingTest, NoScannerOrNoTotalMeansNoCount) {

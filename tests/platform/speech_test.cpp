@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vex {
 namespace {
 
@@ -11,6 +13,15 @@ TEST(SpeechEngine, ListsTheInstalledVoicesAndRefusesToSpeakWithoutOne) {
   EXPECT_FALSE(engine.voices().empty());
   EXPECT_FALSE(engine.speak("тишина"));
   EXPECT_FALSE(engine.select(engine.voices().size()));
+}
+
+// The program's default voice: espeak-ng-data holds it along with its other voices.
+TEST(SpeechEngine, ListsTheRussianVoiceWithItsLanguage) {
+  platform::SpeechEngine engine;
+  const std::vector<platform::InstalledVoice> voices = engine.voices();
+  if (voices.empty()) GTEST_SKIP() << "espeak-ng-data is not installed";
+  EXPECT_NE(std::find(voices.begin(), voices.end(), platform::InstalledVoice{"Russian", "ru"}),
+            voices.end());
 }
 
 } // namespace

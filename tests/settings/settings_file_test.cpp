@@ -136,6 +136,7 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips) {
     switch (spec.field) {
     case Field::Checked: settings.setChecked(spec.control, n % 2 == 0); break;
     case Field::ItemIndex: settings.setItemIndex(spec.control, n % 3); break;
+    case Field::Selection: settings.setText(spec.control, "item " + std::to_string(n)); break;
     case Field::Text:
       settings.setText(spec.control, spec.type == ValueType::Integer ? std::to_string(1000 + n)
                                                                      : " value, \"" + std::to_string(n) + "\" ");
@@ -157,6 +158,26 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips) {
   for (const KeySpec& spec : keyTable()) {
     if (spec.control == "transl") continue; // decided with the switches, tested apart
     EXPECT_EQ(reread.state(spec.control), settings.state(spec.control)) << spec.key;
+  }
+}
+
+// The voice is stored by its name; older files stored its place in the list.
+TEST_F(SettingsFileTest, SelectionIsANameOrTheIndexOfAnOlderFile) {
+  struct Case {
+    const char* stored; // null: no key
+    std::string text;
+    int index;
+  } cases[] = {{"Russian (Latvia)", "Russian (Latvia)", -1}, {"2", "", 2}, {nullptr, "", -1}};
+  for (const auto& c : cases) {
+    const std::string value = c.stored ? c.stored : "";
+    Settings s = freshSettings();
+    test::writeFile(iniPath(), c.stored ? "[main]\nvoiceengine=" + value + "\n" : "[main]\n");
+    load(s);
+    EXPECT_EQ(s.text("vmods"), c.text) << value;
+    EXPECT_EQ(s.itemIndex("vmods"), c.index) << value;
+    SaveSettings(s, context.settingsDir);
+    EXPECT_NE(test::readFile(iniPath()).find("\nvoiceengine=" + value + "\n"), std::string::npos)
+        << "written back as read: " << value;
   }
 }
 
@@ -297,8 +318,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadOrWrittenIsLeftAlone) {
   };
   const std::vector<Case> cases = {
       {"unreadable", [](const std::string& p) { test::writeFile(p, "[main]\n"), chmod(p.c_str(), 0); },
-       "Permission denied", "Permission denied"},
-      {"a folder", [](const std::string& p) { fs::create_directories(p); }, "Is a directory", "Is a directory"},
+       "отказано в доступе", "отказано в доступе"},
+      {"a folder", [](const std::string& p) { fs::create_directories(p); }, "это каталог", "это каталог"},
       {"read-only", [](const std::string& p) { test::writeFile(p, "[main]\n"), chmod(p.c_str(), 0444); }, "",
        "защищен от записи"},
   };

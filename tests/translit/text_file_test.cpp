@@ -34,9 +34,9 @@ TEST(ReadFileBytes, AnswersForWhateverStandsAtThePath) {
       {dir / "missing", false, ""},
       {dir / "missing/below", false, ""},
       {file + "/below", false, ""},
-      {folder, false, "Is a directory"},
-      {pipe, false, "Invalid argument"},
-      {locked, false, "Permission denied"},
+      {folder, false, "это каталог"},
+      {pipe, false, "это не обычный файл"},
+      {locked, false, "отказано в доступе"},
   };
   for (const Case& c : cases) {
     std::string failure = "stale";

@@ -325,7 +325,7 @@ TEST_F(HttpClientTest, ConnectionClosedBeforeTheEndIsASocketError) {
 
   report(error, "drweb32.vdb");
   EXPECT_EQ(transferLog(), joined({reportHead("ESocketError", error.what()),
-                                   {{"Ошибка #104 'Connection reset by peer'.", kind::Error, 3}},
+                                   {{"Ошибка #104 'соединение сброшено другой стороной'.", kind::Error, 3}},
                                    reportTail()}));
 }
 
@@ -380,12 +380,12 @@ TEST_F(HttpClientOfflineTest, RefusedConnectionIsASocketError) {
       fetchError("http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/x");
   EXPECT_EQ(error.kind(), HttpError::Kind::Socket);
   EXPECT_EQ(error.code(), 111);
-  EXPECT_STREQ(error.what(), "Connection refused");
+  EXPECT_STREQ(error.what(), "в соединении отказано");
   EXPECT_EQ(bar.calls, std::vector<std::string>{});
 
   report(error, "drweb32.lst");
-  EXPECT_EQ(transferLog(), joined({reportHead("ESocketError", "Connection refused"),
-                                   {{"Ошибка #111 'Connection refused'.", kind::Error, 3}},
+  EXPECT_EQ(transferLog(), joined({reportHead("ESocketError", "в соединении отказано"),
+                                   {{"Ошибка #111 'в соединении отказано'.", kind::Error, 3}},
                                    reportTail()}));
 }
 
@@ -519,9 +519,9 @@ TEST_F(HttpReportTest, AnyOtherErrorIsReportedByItsTextOnOneLine) {
 }
 
 TEST_F(HttpReportTest, SocketErrorWithoutSystemTextGivesItsOwn) {
-  const HttpError error(HttpError::Kind::Socket, 0, "Could not resolve host: mirror.invalid");
+  const HttpError error(HttpError::Kind::Socket, 0, "не удалось найти адрес сервера");
   ReportUpdateError(log, kind::Error, 3, error, "drweb32.lst", nullptr);
-  EXPECT_THAT(logged(), Contains("Ошибка #0 'Could not resolve host: mirror.invalid'."));
+  EXPECT_THAT(logged(), Contains("Ошибка #0 'не удалось найти адрес сервера'."));
 }
 
 TEST_F(HttpReportTest, HttpErrorWithoutExchangeHasNoDump) {

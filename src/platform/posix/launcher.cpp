@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -21,6 +22,35 @@ pid_t spawn(const std::vector<std::string>& argv) {
   return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
 }
 
+bool isSeparator(char c) { return c == ' ' || c == '\t'; }
+
+// The editors the user chose, each split into its words: $VISUAL, then $EDITOR.
+std::vector<std::vector<std::string>> chosenEditors() {
+  std::vector<std::vector<std::string>> editors;
+  for (const char* variable : {"VISUAL", "EDITOR"})
+    if (const char* editor = std::getenv(variable))
+      if (auto words = splitCommandLine(editor); !words.empty()) editors.push_back(std::move(words));
+  return editors;
+}
+
+// One way to show a file: a program with the file as its last argument, waited for or not.
+struct Viewer {
+  std::vector<std::string> command;
+  bool wait;
+};
+
+std::vector<Viewer> viewersOf(const std::string& path, bool fromTerminal) {
+  std::vector<Viewer> viewers;
+  for (std::vector<std::string> editor : chosenEditors()) {
+    editor.push_back(path);
+    viewers.push_back({std::move(editor), fromTerminal});
+  }
+  if (fromTerminal)
+    for (const char* editor : {"sensible-editor", "editor", "nano", "vi"}) viewers.push_back({{editor, path}, true});
+  viewers.push_back({{"xdg-open", path}, false});
+  return viewers;
+}
+
 } // namespace
 
 bool startDetached(const std::vector<std::string>& argv) {
@@ -29,27 +59,6 @@ bool startDetached(const std::vector<std::string>& argv) {
   // Reaped in the background when it ends, so that no zombie stays behind.
   std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
   return true;
-}
-
-std::vector<std::string> splitCommandLine(const std::string& commandLine) {
-  std::vector<std::string> args;
-  std::string current;
-  bool quoted = false, inArgument = false;
-  for (const char c : commandLine) {
-    if (c == '"') {
-      quoted = !quoted;
-      inArgument = true;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (inArgument) args.push_back(current);
-      current.clear();
-      inArgument = false;
-    } else {
-      current += c;
-      inArgument = true;
-    }
-  }
-  if (inArgument) args.push_back(current);
-  return args;
 }
 
 int runAndWait(const std::vector<std::string>& argv) {
@@ -62,11 +71,80 @@ int runAndWait(const std::vector<std::string>& argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::vector<std::string> splitCommandLine(const std::string& commandLine) {
+  std::vector<std::string> args;
+  std::string current;
+  bool quoted = false, inArgument = false;
+  for (std::size_t i = 0; i < commandLine.size(); ++i) {
+    const char c = commandLine[i];
+    if (c == '\\') {
+      std::size_t backslashes = 0;
+      while (i < commandLine.size() && commandLine[i] == '\\') ++backslashes, ++i;
+      const bool beforeQuote = i < commandLine.size() && commandLine[i] == '"';
+      current.append(beforeQuote ? backslashes / 2 : backslashes, '\\');
+      if (beforeQuote && backslashes % 2 == 1)
+        current += '"';
+      else
+        --i; // the quote, or whatever follows, is read on its own
+      inArgument = true;
+    } else if (c == '"') {
+      quoted = !quoted;
+      inArgument = true;
+    } else if (!quoted && isSeparator(c)) {
+      if (inArgument) args.push_back(current);
+      current.clear();
+      inArgument = false;
+    } else {
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (inArgument) args.push_back(current);
+  return args;
+}
+
+std::string joinCommandLine(const std::vector<std::string>& argv) {
+  std::string line;
+  for (const std::string& arg : argv) {
+    if (!line.empty()) line += ' ';
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+      line += arg;
+      continue;
+    }
+    line += '"';
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+      if (c == '\\') {
+        ++backslashes;
+      } else {
+        // Backslashes before a quote are doubled, and the quote gets one of its own.
+        if (c == '"') line.append(backslashes + 1, '\\');
+        backslashes = 0;
+      }
+      line += c;
+    }
+    line.append(backslashes, '\\'); // before the closing quote
+    line += '"';
+  }
+  return line;
+}
+
 bool openTextFile(const std::string& path) {
-  for (const char* variable : {"VISUAL", "EDITOR"})
-    if (const char* editor = std::getenv(variable); editor && *editor)
-      return startDetached({editor, path});
-  return startDetached({"xdg-open", path});
+  for (const Viewer& viewer : viewersOf(path, false))
+    if (startDetached(viewer.command)) return true;
+  return false;
+}
+
+bool showTextFile(const std::string& path, std::string& whyNot) {
+  const bool fromTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  std::string tried;
+  for (const Viewer& viewer : viewersOf(path, fromTerminal)) {
+    if (viewer.wait ? runAndWait(viewer.command) >= 0 : startDetached(viewer.command)) return true;
+    tried += (tried.empty() ? "" : ", ") + viewer.command.front();
+  }
+  whyNot = "не найдены или не запускаются " + tried;
+  if (chosenEditors().empty()) whyNot += "; $VISUAL и $EDITOR не заданы";
+  return false;
 }
 
 bool openUrl(const std::string& url) { return startDetached({"xdg-open", url}); }

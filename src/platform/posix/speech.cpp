@@ -46,13 +46,19 @@ int initialized(espeak_AUDIO_OUTPUT output) {
   return library ? library->initialize(output, 0, nullptr, espeakINITIALIZE_DONT_EXIT) : -1;
 }
 
+// espeak-ng lists a voice's languages as a priority byte followed by the language's name,
+// the first being its main one.
+std::string mainLanguage(const espeak_VOICE& voice) {
+  return voice.languages && voice.languages[0] != '\0' ? std::string(voice.languages + 1) : std::string();
+}
+
 // The voices are listed without a sound device: that is opened only when one is chosen.
-std::vector<std::string> installedVoices() {
-  std::vector<std::string> names;
+std::vector<InstalledVoice> installedVoices() {
+  std::vector<InstalledVoice> voices;
   const espeak_VOICE** list = espeak()->listVoices(nullptr);
   for (; list && *list; ++list)
-    if ((*list)->name) names.emplace_back((*list)->name);
-  return names;
+    if ((*list)->name) voices.push_back({(*list)->name, mainLanguage(**list)});
+  return voices;
 }
 
 } // namespace
@@ -62,21 +68,21 @@ std::vector<std::string> installedVoices() {
 // device), and a program that must end would hang. The process's exit frees the engine.
 SpeechEngine::~SpeechEngine() = default;
 
-std::vector<std::string> SpeechEngine::voices() {
+std::vector<InstalledVoice> SpeechEngine::voices() {
   if (m_mode == Mode::None)
     m_mode = initialized(AUDIO_OUTPUT_SYNCHRONOUS) > 0 ? Mode::Listing : Mode::Failed;
-  return m_mode == Mode::Listing || m_mode == Mode::Playback ? installedVoices() : std::vector<std::string>{};
+  return m_mode == Mode::Listing || m_mode == Mode::Playback ? installedVoices() : std::vector<InstalledVoice>{};
 }
 
 bool SpeechEngine::select(std::size_t index) {
-  const std::vector<std::string> names = voices();
-  if (index >= names.size()) return false;
+  const std::vector<InstalledVoice> listed = voices();
+  if (index >= listed.size()) return false;
   if (m_mode == Mode::Listing) {
     // Without an audio thread yet, ending the listing engine is safe.
     espeak()->terminate();
     m_mode = initialized(AUDIO_OUTPUT_PLAYBACK) > 0 ? Mode::Playback : Mode::Failed;
   }
-  m_ready = m_mode == Mode::Playback && espeak()->setVoiceByName(names[index].c_str()) == EE_OK;
+  m_ready = m_mode == Mode::Playback && espeak()->setVoiceByName(listed[index].name.c_str()) == EE_OK;
   return m_ready;
 }
 

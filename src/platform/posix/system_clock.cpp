@@ -1,8 +1,9 @@
 #include "platform/system_clock.h"
 
+#include "core/error_text.h"
+
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <ctime>
 
 namespace vex::platform {
@@ -20,7 +21,7 @@ bool SystemClock::setUtc(double seconds, std::string& error) {
   value.tv_nsec = static_cast<long>((seconds - whole) * 1e9);
   if (clock_settime(CLOCK_REALTIME, &value) == 0) return true;
   error = errno == EPERM ? "нет права менять системное время (нужны права root или CAP_SYS_TIME)"
-                         : std::string("системное время не установлено: ") + std::strerror(errno);
+                         : "системное время не установлено: " + systemErrorText(errno);
   return false;
 }
 
