@@ -100,6 +100,10 @@ int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, Wi
   return code;
 }
 
+#ifdef VEXBASE_WINDOW_BUILT_IN
+// The window is part of the program.
+WindowLayerFactory windowLibrary() { return &vexbaseWindowLayer; }
+#else
 // The window's library beside the program; null, said on stderr, when it cannot be loaded.
 WindowLayerFactory windowLibrary() {
   const std::string file = platform::programDir() + WindowLibraryName;
@@ -110,6 +114,7 @@ WindowLayerFactory windowLibrary() {
               << ". Без окна программу запускает ключ --headless.\n";
   return factory;
 }
+#endif
 
 } // namespace
 

@@ -36,3 +36,7 @@ inline constexpr const char* WindowLayerSymbol = "vexbaseWindowLayer";
 inline constexpr const char* WindowLibraryName = "vexbase-window.so";
 
 } // namespace vex
+
+// The window's factory itself, exported by the window library under WindowLayerSymbol; a
+// program built with its window calls it directly.
+extern "C" vex::WindowLayer* vexbaseWindowLayer(int& argc, char** argv);
