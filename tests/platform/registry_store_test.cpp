@@ -106,6 +106,32 @@ TEST(RegistryStore, CreatesPrivateFoldersAndFiles) {
             "[SOFTWARE\\Tarnwell\\Vexbase]\nRuns=3\n");
 }
 
+TEST(RegistryStore, RemovesAValueAndTellsAMissingOne) {
+  ScratchDir dir;
+  RegistryStore store(dir.path());
+  EXPECT_EQ(store.removeValue(Hive::CurrentUser, RunKey, "vexbase"), RegistryStore::Removal::Missing);
+  ASSERT_TRUE(store.writeString(Hive::CurrentUser, RunKey, "vexbase", "\"/opt/vexbase\" -tray"));
+  ASSERT_TRUE(store.writeString(Hive::CurrentUser, RunKey, "other", "x"));
+  EXPECT_EQ(store.removeValue(Hive::CurrentUser, "software\\microsoft\\windows\\currentversion\\run", "VEXBASE"),
+            RegistryStore::Removal::Removed);
+  EXPECT_EQ(store.readString(Hive::CurrentUser, RunKey, "vexbase"), std::nullopt);
+  EXPECT_EQ(store.readString(Hive::CurrentUser, RunKey, "other"), "x");
+  EXPECT_EQ(store.removeValue(Hive::CurrentUser, RunKey, "vexbase"), RegistryStore::Removal::Missing);
+}
+
+TEST(RegistryStore, RemovalFailsWhenTheFileCannotBeWritten) {
+  ScratchDir dir;
+  RegistryStore store(dir.path());
+  ASSERT_TRUE(store.writeString(Hive::CurrentUser, Key, "Value", "x"));
+  ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+  {
+    test::WithoutPermissionOverride asOrdinaryUser;
+    EXPECT_EQ(store.removeValue(Hive::CurrentUser, Key, "Value"), RegistryStore::Removal::Failed);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_EQ(store.readString(Hive::CurrentUser, Key, "Value"), "x");
+}
+
 TEST(RegistryStore, WriteFailsWhenTheFolderCannotBeMade) {
   ScratchDir dir;
   test::writeFile(dir / "file", "not a folder");

@@ -83,6 +83,14 @@ bool RegistryStore::writeNumber(Hive hive, std::string_view key, std::string_vie
   return writeString(hive, key, name, std::to_string(value));
 }
 
+RegistryStore::Removal RegistryStore::removeValue(Hive hive, std::string_view key, std::string_view name) {
+  const std::string file = fileOf(hive);
+  IniFile ini = IniFile::load(file);
+  if (!ini.read(sectionOf(key), name)) return Removal::Missing;
+  ini.eraseKey(sectionOf(key), name);
+  return ini.save(file, true) ? Removal::Removed : Removal::Failed;
+}
+
 std::string defaultRegistryFolder() { return winDir() + "registry/"; }
 
 } // namespace vex::platform
