@@ -23,9 +23,12 @@ public:
   bool create();
   // Writes all bytes; false (errno set) on a write error such as a full disk.
   bool write(const char* data, std::size_t size);
-  // Gives the new file the permissions and time stamps of another file.
+  // Gives the new file the permissions (on Windows the attributes) and time stamps of another
+  // file.
   bool copyStampsFrom(const std::string& source);
-  // Sets the new file's permission bits, e.g. 0600 for a file that holds passwords.
+  // Sets the new file's permission bits, e.g. 0600 for a file that holds passwords. Windows has
+  // no such bits: there the owner's write bit is the read-only attribute, and no bits for
+  // group and others give the file an access list that lets in this user alone.
   bool setMode(unsigned mode);
   // Flushes to disk and renames over the target; false (errno set) when it cannot.
   bool commit();
@@ -36,7 +39,7 @@ public:
 private:
   std::string m_target;
   std::string m_staged;
-  int m_fd = -1;
+  int m_fd = -1; // on Windows a C runtime descriptor over the file's handle
   bool m_committed = false;
 };
 
@@ -50,9 +53,12 @@ bool flushFile(const std::string& path);
 // false (errno set) when it cannot, EXDEV when the two lie on different file systems.
 bool moveIntoPlace(const std::string& source, const std::string& target);
 // Puts everything written to the file system that holds path on disk, in one flush; false
-// (errno set) when it cannot.
+// (errno set) when it cannot. Windows lets only administrators flush a whole volume: for
+// others the files directly in the folder path (or the file path) are flushed one by one.
 bool flushFileSystemOf(const std::string& path);
 // Puts the folder's entries (names renamed into it) on disk; false (errno set) when it cannot.
+// On Windows the renames of this program are on disk when they return, so this only checks
+// the folder is there.
 bool syncFolder(const std::string& folder);
 
 // Removes from folder the staged files of a program that was killed before it could commit
@@ -62,8 +68,8 @@ std::vector<std::string> removeLeftoverStagedFiles(const std::string& folder);
 
 // A new empty folder beside folder, under a name no one else uses
 // ("<folder>.vexbase-<role>-XXXXXX"), for work that takes folder's place when it is done.
-// shared: readable by others (the umask decides), else by its owner alone. Nothing when it
-// cannot be created.
+// shared: readable by others (the umask decides; on Windows the access list it inherits from
+// the folder it is made in), else by its owner alone. Nothing when it cannot be created.
 std::optional<std::string> createStagingFolder(const std::string& folder, std::string_view role, bool shared);
 // Removes the staging folders of folder that a program killed before it could finish left
 // behind; returns their paths.

@@ -1,7 +1,7 @@
 #include "platform/staged_file.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/staged_names.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +36,7 @@ mode_t processUmask() {
 mode_t newFileMode() { return static_cast<mode_t>(0666 & ~processUmask()); }
 mode_t newFolderMode() { return static_cast<mode_t>(0777 & ~processUmask()); }
 
-constexpr std::string_view StagedSuffix = ".vexbase-";
-
-// ".<name>.vexbase-" and the six characters mkostemp chose.
-bool isStagedName(std::string_view name) {
-  const std::size_t suffix = name.size() >= StagedSuffix.size() + 6 ? name.size() - 6 - StagedSuffix.size() : 0;
-  if (!name.starts_with('.') || suffix < 2 || name.substr(suffix, StagedSuffix.size()) != StagedSuffix) return false;
-  const std::string_view random = name.substr(name.size() - 6);
-  return std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
+using detail::StagedSuffix;
 
 } // namespace
 
@@ -62,15 +54,11 @@ std::optional<std::string> createStagingFolder(const std::string& folder, std::s
 std::vector<std::string> removeLeftoverStagingFolders(const std::string& folder) {
   const std::filesystem::path base =
       std::filesystem::path(folder.ends_with('/') ? folder.substr(0, folder.size() - 1) : folder);
-  const std::string prefix = base.filename().string() + std::string(StagedSuffix);
+  const std::string folderName = base.filename().string();
   std::vector<std::string> removed;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(base.parent_path(), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (!name.starts_with(prefix) || name.size() != prefix.size() + 4 + 6) continue;
-    const std::string_view rest = std::string_view(name).substr(prefix.size());
-    const bool ours = (rest.starts_with("new-") || rest.starts_with("old-")) &&
-                      std::all_of(rest.begin() + 4, rest.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    const bool ours = detail::isStagingFolderName(entry.path().filename().string(), folderName);
     std::error_code typeError;
     if (ours && entry.is_directory(typeError) && !entry.is_symlink(typeError) &&
         std::filesystem::remove_all(entry.path(), typeError) != static_cast<std::uintmax_t>(-1))
@@ -85,7 +73,7 @@ std::vector<std::string> removeLeftoverStagedFiles(const std::string& folder) {
   if (!dir) return removed;
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   while (const dirent* entry = ::readdir(dir)) {
-    if (!isStagedName(entry->d_name)) continue;
+    if (!detail::isStagedName(entry->d_name)) continue;
     const std::string path = prefix + entry->d_name;
     struct stat info {};
     if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
