@@ -9,13 +9,14 @@ namespace vex::platform {
 // One voice of the speech engine.
 struct InstalledVoice {
   std::string name;
-  // The main language the voice speaks, as the engine names it ("ru", "en-us").
+  // The main language the voice speaks, as the engine names it ("ru", "en-us"; on Windows
+  // the ISO 639 name of the voice's first language: "ru", "en").
   std::string language;
   bool operator==(const InstalledVoice&) const = default;
 };
 
-// Text to speech through espeak-ng. Tests put a recording engine in its place: a test
-// machine must never speak aloud.
+// Text to speech through SAPI 5 on Windows, espeak-ng elsewhere. Tests put a recording engine
+// in its place: a test machine must never speak aloud.
 class SpeechEngine {
 public:
   virtual ~SpeechEngine();
@@ -28,10 +29,15 @@ public:
   virtual bool speak(const std::string& text);
 
 private:
+#ifdef _WIN32
+  // The SAPI voice (an ISpVoice) speaking with the selected voice; null before a selection.
+  void* m_voice = nullptr;
+#else
   // Listing: initialised without sound output; Playback: the sound output is open.
   enum class Mode { None, Listing, Playback, Failed };
   Mode m_mode = Mode::None;
   bool m_ready = false;
+#endif
 };
 
 SpeechEngine& speechEngine();

@@ -11,7 +11,8 @@ public:
   virtual ~SystemClock() = default;
   virtual double nowUtc() const;
   // False, with the reason in `error`, when the clock could not be set (setting it needs
-  // root or the CAP_SYS_TIME capability).
+  // root or the CAP_SYS_TIME capability; on Windows the privilege to change the system time,
+  // which administrators hold).
   virtual bool setUtc(double seconds, std::string& error);
 };
 

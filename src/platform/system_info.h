@@ -24,10 +24,12 @@ struct MemoryStatus {
 };
 MemoryStatus memoryStatus();
 
+#ifndef _WIN32
 // The parsers behind the functions above, taking the file text so they can be checked
-// against known samples.
+// against known samples. Windows answers the same questions through its own calls.
 std::string osProductNameFrom(const std::string& osRelease); // os-release(5) text
 MemoryStatus memoryStatusFrom(const std::string& memInfo);    // /proc/meminfo text
 double cpuMHzFromCpuInfo(const std::string& cpuInfo);         // /proc/cpuinfo text
+#endif
 
 } // namespace vex::platform

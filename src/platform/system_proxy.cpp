@@ -2,7 +2,6 @@
 
 #include "translit/cp1251.h"
 
-#include <cstdlib>
 #include <vector>
 
 namespace vex {
@@ -40,18 +39,6 @@ std::optional<ProxyAddress> parseProxyServer(std::string_view value) {
   const auto colon = server->find(':');
   if (colon == std::string_view::npos) return ProxyAddress{std::string(*server), "80"};
   return ProxyAddress{std::string(server->substr(0, colon)), std::string(server->substr(colon + 1))};
-}
-
-std::optional<std::string> systemProxyServer() {
-  const char* value = std::getenv("http_proxy");
-  if (!value || !*value) value = std::getenv("HTTP_PROXY");
-  if (!value || !*value) return std::nullopt;
-  std::string_view url = value;
-  if (const auto scheme = url.find("://"); scheme != std::string_view::npos) url.remove_prefix(scheme + 3);
-  if (const auto slash = url.find('/'); slash != std::string_view::npos) url = url.substr(0, slash);
-  if (const auto at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
-  if (url.empty()) return std::nullopt;
-  return std::string(url);
 }
 
 std::optional<ProxyAddress> systemProxy() {

@@ -17,8 +17,9 @@ struct ProxyAddress {
 // Nothing when there is no http entry.
 std::optional<ProxyAddress> parseProxyServer(std::string_view value);
 
-// The proxy the system is set to use for HTTP, in "ProxyServer" form: here the http_proxy
-// (or HTTP_PROXY) environment variable with its scheme, credentials and path dropped;
+// The proxy the system is set to use for HTTP, in "ProxyServer" form: on Windows the
+// Internet Settings of the user (what the browser uses); elsewhere the http_proxy (or
+// HTTP_PROXY) environment variable with its scheme, credentials and path dropped;
 // credentials never leave this function.
 std::optional<std::string> systemProxyServer();
 
