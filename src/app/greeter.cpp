@@ -1,6 +1,7 @@
 #include "app/greeter.h"
 
 #include "app/application.h"
+#include "core/calendar_time.h"
 #include "files/file_info.h"
 
 #include <ctime>
@@ -20,8 +21,7 @@ int Greeter::pick(int count) {
 
 void Greeter::writeGreeting(const Settings& settings) const {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = localCalendar(now);
   WriteGreeting(m_app.engine().log, settings, m_app.engine().folders().programDir,
                 {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
                 [this] { return m_anecdoteFile.RandomAnecdote(pick); });

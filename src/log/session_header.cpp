@@ -1,6 +1,7 @@
 #include "log/session_header.h"
 
 #include "core/build_info.h"
+#include "core/calendar_time.h"
 #include "core/russian_calendar.h"
 #include "platform/paths.h"
 
@@ -57,8 +58,7 @@ std::string startedByLine(const SystemFacts& f) {
 }
 
 std::vector<std::string> sessionHeaderLines(const SystemFacts& f) {
-  std::tm local{};
-  localtime_r(&f.now, &local);
+  const std::tm local = localCalendar(f.now);
   return {
       "--- Новый сеанс ---",
       format("Начало отчета: %02d:%02d:%02d, ", local.tm_hour, local.tm_min, local.tm_sec) +

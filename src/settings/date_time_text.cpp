@@ -1,5 +1,6 @@
 #include "settings/date_time_text.h"
 
+#include "core/calendar_time.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -114,10 +115,7 @@ std::optional<DateTimeParts> decodeDateTime(double value) {
 namespace {
 
 std::tm localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  return localCalendar(std::time(nullptr));
 }
 
 } // namespace

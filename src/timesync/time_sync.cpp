@@ -1,5 +1,6 @@
 #include "timesync/time_sync.h"
 
+#include "core/calendar_time.h"
 #include "core/secret_mask.h"
 
 #include "core/russian_calendar.h"
@@ -56,11 +57,7 @@ std::string receivedTimeLine(UnixTime time, bool localTime) {
   const double whole = std::floor(time);
   const auto seconds = static_cast<std::time_t>(whole);
   const int milliseconds = static_cast<int>((time - whole) * 1000);
-  std::tm t{};
-  if (localTime)
-    localtime_r(&seconds, &t);
-  else
-    gmtime_r(&seconds, &t);
+  const std::tm t = localTime ? localCalendar(seconds) : utcCalendar(seconds);
   char text[160];
   std::snprintf(text, sizeof text, "Время, полученное с сервера: %s, %d %s %d, %02d:%02d:%02d:%d",
                 RussianDayNames[t.tm_wday], t.tm_mday, RussianMonthsInDates[t.tm_mon],
