@@ -1,11 +1,6 @@
 #include "timesync/datagram_channel.h"
 
-#include "core/error_text.h"
-
-#include <netinet/in.h>
-#include <poll.h>
-
-#include <cerrno>
+#include "platform/system_error_text.h"
 
 namespace vex {
 
@@ -17,9 +12,9 @@ Deadline after(std::chrono::milliseconds timeout) {
   return std::chrono::steady_clock::now() + timeout;
 }
 
-Socket udpSocket(int family) {
-  return Socket(::socket(family, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-}
+Socket udpSocket(int family) { return Socket(platform::openSocket(family, SOCK_DGRAM)); }
+
+std::string socketErrorText() { return platform::nativeErrorText(platform::lastSocketError()); }
 
 } // namespace
 
@@ -47,12 +42,12 @@ bool DatagramChannel::openDirect(const std::string& host, int port) {
     // A connected socket hears only this server: a stray datagram from elsewhere is dropped
     // by the kernel, and an ICMP "port unreachable" comes back as an error.
     if (m_socket.isOpen() &&
-        ::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&endpoint.address),
+        ::connect(m_socket.handle(), reinterpret_cast<const sockaddr*>(&endpoint.address),
                   endpoint.length) == 0) {
       m_peer = endpoint.text;
       return true;
     }
-    m_error = "не удалось открыть UDP-сокет к " + endpoint.text + ": " + systemErrorText(errno);
+    m_error = "не удалось открыть UDP-сокет к " + endpoint.text + ": " + socketErrorText();
   }
   m_socket.reset();
   return false;
@@ -66,23 +61,23 @@ bool DatagramChannel::openRelayed(const std::string& host, int port, const Socks
   // the address that reaches the proxy.
   Endpoint local;
   local.length = sizeof local.address;
-  getsockname(m_proxyControl.fd(), reinterpret_cast<sockaddr*>(&local.address), &local.length);
+  getsockname(m_proxyControl.handle(), reinterpret_cast<sockaddr*>(&local.address), &local.length);
   if (local.address.ss_family == AF_INET6)
     reinterpret_cast<sockaddr_in6&>(local.address).sin6_port = 0;
   else
     reinterpret_cast<sockaddr_in&>(local.address).sin_port = 0;
   m_socket = udpSocket(local.address.ss_family);
   if (!m_socket.isOpen() ||
-      ::bind(m_socket.fd(), reinterpret_cast<const sockaddr*>(&local.address), local.length) != 0 ||
-      getsockname(m_socket.fd(), reinterpret_cast<sockaddr*>(&local.address), &local.length) != 0) {
-    m_error = "не удалось открыть UDP-сокет для прокси-сервера: " + systemErrorText(errno);
+      ::bind(m_socket.handle(), reinterpret_cast<const sockaddr*>(&local.address), local.length) != 0 ||
+      getsockname(m_socket.handle(), reinterpret_cast<sockaddr*>(&local.address), &local.length) != 0) {
+    m_error = "не удалось открыть UDP-сокет для прокси-сервера: " + socketErrorText();
     return false;
   }
   const std::optional<Endpoint> relay =
-      associateUdp(socks5Link(m_proxyControl.fd(), deadline), local, m_error);
+      associateUdp(socks5Link(m_proxyControl.handle(), deadline), local, m_error);
   if (!relay) return false;
-  if (::connect(m_socket.fd(), reinterpret_cast<const sockaddr*>(&relay->address), relay->length) != 0) {
-    m_error = "не удалось открыть UDP-сокет к ретранслятору " + relay->text + ": " + systemErrorText(errno);
+  if (::connect(m_socket.handle(), reinterpret_cast<const sockaddr*>(&relay->address), relay->length) != 0) {
+    m_error = "не удалось открыть UDP-сокет к ретранслятору " + relay->text + ": " + socketErrorText();
     return false;
   }
   m_relayed = true;
@@ -94,10 +89,10 @@ bool DatagramChannel::openRelayed(const std::string& host, int port, const Socks
 bool DatagramChannel::send(std::span<const std::uint8_t> data) {
   std::vector<std::uint8_t> datagram = m_relayHeader;
   datagram.insert(datagram.end(), data.begin(), data.end());
-  if (::send(m_socket.fd(), datagram.data(), datagram.size(), MSG_NOSIGNAL) ==
-      static_cast<ssize_t>(datagram.size()))
+  if (platform::sendSome(m_socket.handle(), datagram.data(), datagram.size()) ==
+      static_cast<std::ptrdiff_t>(datagram.size()))
     return true;
-  m_error = "не удалось отправить запрос на " + m_peer + ": " + systemErrorText(errno);
+  m_error = "не удалось отправить запрос на " + m_peer + ": " + socketErrorText();
   return false;
 }
 
@@ -105,14 +100,14 @@ std::optional<std::vector<std::uint8_t>> DatagramChannel::receive(std::chrono::m
   const Deadline deadline = after(timeout);
   std::vector<std::uint8_t> datagram(LargestDatagram);
   for (;;) {
-    if (!waitFor(m_socket.fd(), POLLIN, deadline)) {
+    if (!waitFor(m_socket.handle(), false, deadline)) {
       m_error = "нет ответа от " + m_peer + " за " + std::to_string(timeout.count()) + " мс";
       return std::nullopt;
     }
-    const ssize_t got = ::recv(m_socket.fd(), datagram.data(), datagram.size(), 0);
+    const std::ptrdiff_t got = platform::receiveSome(m_socket.handle(), datagram.data(), datagram.size());
     if (got < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      m_error = "ошибка приема ответа от " + m_peer + ": " + systemErrorText(errno);
+      if (platform::socketRetry(platform::lastSocketError()) != platform::SocketRetry::No) continue;
+      m_error = "ошибка приема ответа от " + m_peer + ": " + socketErrorText();
       return std::nullopt;
     }
     datagram.resize(static_cast<std::size_t>(got));

@@ -2,7 +2,7 @@
 
 #include "core/error_text.h"
 
-#include <netdb.h>
+#include "platform/sockets.h"
 
 #include <string_view>
 
@@ -30,13 +30,19 @@ constexpr ResolverError ResolverErrors[] = {
     {EAI_SERVICE, "порт не поддерживается для этого типа сокета"},
     {EAI_BADFLAGS, "недопустимые флаги запроса"},
     {EAI_MEMORY, "недостаточно памяти"},
+#ifdef EAI_OVERFLOW
     {EAI_OVERFLOW, "слишком длинное имя"},
+#endif
 };
 
 } // namespace
 
 std::string resolverErrorText(int code, int errnoCode) {
+#ifdef EAI_SYSTEM
   if (code == EAI_SYSTEM) return systemErrorText(errnoCode);
+#else
+  (void)errnoCode; // Winsock's resolver reports its own codes only
+#endif
   for (const ResolverError& error : ResolverErrors)
     if (error.code == code) return std::string(error.text);
   return "ошибка поиска адреса " + std::to_string(code);

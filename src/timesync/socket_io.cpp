@@ -1,14 +1,7 @@
 #include "timesync/socket_io.h"
 
-#include "core/error_text.h"
+#include "platform/system_error_text.h"
 #include "timesync/resolver_error_text.h"
-
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,15 +13,15 @@ namespace vex {
 Socket& Socket::operator=(Socket&& other) noexcept {
   if (this != &other) {
     reset();
-    m_fd = other.release();
+    m_handle = other.release();
   }
   return *this;
 }
 
-int Socket::release() { return std::exchange(m_fd, -1); }
+platform::SocketHandle Socket::release() { return std::exchange(m_handle, platform::NoSocket); }
 
 void Socket::reset() {
-  if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+  if (isOpen()) platform::closeSocket(std::exchange(m_handle, platform::NoSocket));
 }
 
 std::string endpointText(const sockaddr* address, socklen_t length) {
@@ -55,6 +48,10 @@ std::vector<Endpoint> resolve(const std::string& host, int port, int socketType,
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
+  if (!platform::socketsReady()) {
+    error = "не удалось найти адрес узла \"" + host + "\": " + platform::nativeErrorText(platform::lastSocketError());
+    return {};
+  }
   errno = 0;
   if (const int failure = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); failure != 0) {
     error = "не удалось найти адрес узла \"" + host + "\": " + resolverErrorText(failure, errno);
@@ -76,52 +73,52 @@ std::vector<Endpoint> resolve(const std::string& host, int port, int socketType,
   return endpoints;
 }
 
-bool waitFor(int fd, short events, Deadline deadline) {
+bool waitFor(platform::SocketHandle socket, bool writing, Deadline deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    pollfd watched{fd, events, 0};
-    const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
+    const int ready = platform::waitForSocket(socket, writing, left);
     if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready < 0 && platform::socketRetry(platform::lastSocketError()) != platform::SocketRetry::Now) return false;
   }
 }
 
 Socket connectStream(const std::vector<Endpoint>& endpoints, Deadline deadline, std::string& error) {
   for (const Endpoint& endpoint : endpoints) {
-    Socket socket(::socket(endpoint.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    Socket socket(platform::openSocket(endpoint.address.ss_family, SOCK_STREAM));
     if (!socket.isOpen()) {
-      error = "не удалось создать сокет: " + systemErrorText(errno);
+      error = "не удалось создать сокет: " + platform::nativeErrorText(platform::lastSocketError());
       continue;
     }
     int failure = 0;
-    if (::connect(socket.fd(), reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) != 0) {
-      failure = errno;
-      if (failure == EINPROGRESS) {
-        if (!waitFor(socket.fd(), POLLOUT, deadline)) {
+    if (::connect(socket.handle(), reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) != 0) {
+      failure = platform::lastSocketError();
+      if (platform::socketRetry(failure) == platform::SocketRetry::AfterWait) {
+        if (!waitFor(socket.handle(), true, deadline)) {
           error = "нет соединения с " + endpoint.text + ": время ожидания истекло";
           continue;
         }
-        socklen_t size = sizeof failure;
-        getsockopt(socket.fd(), SOL_SOCKET, SO_ERROR, &failure, &size);
+        failure = platform::connectionError(socket.handle());
       }
     }
     if (failure == 0) return socket;
-    error = "нет соединения с " + endpoint.text + ": " + systemErrorText(failure);
+    error = "нет соединения с " + endpoint.text + ": " + platform::nativeErrorText(failure);
   }
   return {};
 }
 
-bool sendAll(int fd, std::span<const std::uint8_t> bytes, Deadline deadline) {
+bool sendAll(platform::SocketHandle socket, std::span<const std::uint8_t> bytes, Deadline deadline) {
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const std::ptrdiff_t sent = platform::sendSome(socket, bytes.data(), bytes.size());
+    const platform::SocketRetry retry =
+        sent < 0 ? platform::socketRetry(platform::lastSocketError()) : platform::SocketRetry::No;
     if (sent > 0) {
       bytes = bytes.subspan(static_cast<std::size_t>(sent));
-    } else if (sent < 0 && errno == EINTR) {
+    } else if (retry == platform::SocketRetry::Now) {
       continue;
-    } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!waitFor(fd, POLLOUT, deadline)) return false;
+    } else if (retry == platform::SocketRetry::AfterWait) {
+      if (!waitFor(socket, true, deadline)) return false;
     } else {
       return false;
     }
@@ -129,18 +126,20 @@ bool sendAll(int fd, std::span<const std::uint8_t> bytes, Deadline deadline) {
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> receiveExactly(int fd, std::size_t count,
+std::optional<std::vector<std::uint8_t>> receiveExactly(platform::SocketHandle socket, std::size_t count,
                                                         Deadline deadline) {
   std::vector<std::uint8_t> bytes(count);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::recv(fd, bytes.data() + done, count - done, 0);
+    const std::ptrdiff_t got = platform::receiveSome(socket, bytes.data() + done, count - done);
+    const platform::SocketRetry retry =
+        got < 0 ? platform::socketRetry(platform::lastSocketError()) : platform::SocketRetry::No;
     if (got > 0) {
       done += static_cast<std::size_t>(got);
-    } else if (got < 0 && errno == EINTR) {
+    } else if (retry == platform::SocketRetry::Now) {
       continue;
-    } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!waitFor(fd, POLLIN, deadline)) return std::nullopt;
+    } else if (retry == platform::SocketRetry::AfterWait) {
+      if (!waitFor(socket, false, deadline)) return std::nullopt;
     } else {
       return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/socket.h>
+#include "platform/sockets.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,21 +13,21 @@ namespace vex {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-// A socket descriptor closed with the object.
+// A socket closed with the object.
 class Socket {
 public:
   Socket() = default;
-  explicit Socket(int fd) : m_fd(fd) {}
+  explicit Socket(platform::SocketHandle handle) : m_handle(handle) {}
   ~Socket() { reset(); }
-  Socket(Socket&& other) noexcept : m_fd(other.release()) {}
+  Socket(Socket&& other) noexcept : m_handle(other.release()) {}
   Socket& operator=(Socket&& other) noexcept;
-  int fd() const { return m_fd; }
-  bool isOpen() const { return m_fd >= 0; }
-  int release();
+  platform::SocketHandle handle() const { return m_handle; }
+  bool isOpen() const { return m_handle != platform::NoSocket; }
+  platform::SocketHandle release();
   void reset();
 
 private:
-  int m_fd = -1;
+  platform::SocketHandle m_handle = platform::NoSocket;
 };
 
 // A resolved address with its text for messages ("127.0.0.1:123").
@@ -47,10 +47,10 @@ bool isAddressLiteral(const std::string& host);
 // A TCP connection to the first of the endpoints that answers before the deadline.
 Socket connectStream(const std::vector<Endpoint>& endpoints, Deadline deadline, std::string& error);
 // Waits until the socket can be read (or written); false at the deadline.
-bool waitFor(int fd, short events, Deadline deadline);
-bool sendAll(int fd, std::span<const std::uint8_t> bytes, Deadline deadline);
+bool waitFor(platform::SocketHandle socket, bool writing, Deadline deadline);
+bool sendAll(platform::SocketHandle socket, std::span<const std::uint8_t> bytes, Deadline deadline);
 // Exactly count bytes, or nothing when the peer closes or the deadline passes.
-std::optional<std::vector<std::uint8_t>> receiveExactly(int fd, std::size_t count,
+std::optional<std::vector<std::uint8_t>> receiveExactly(platform::SocketHandle socket, std::size_t count,
                                                         Deadline deadline);
 
 } // namespace vex

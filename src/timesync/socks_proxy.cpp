@@ -1,8 +1,5 @@
 #include "timesync/socks_proxy.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -75,7 +72,7 @@ std::string versionName(SocksProxy::Version version) {
   }
 }
 
-Socks5Link socks5Link(int control, Deadline deadline) {
+Socks5Link socks5Link(platform::SocketHandle control, Deadline deadline) {
   Socks5Link link;
   link.send = [control, deadline](std::span<const std::uint8_t> bytes) {
     return sendAll(control, bytes, deadline);
@@ -131,7 +128,7 @@ Socket connectSocks5(const SocksProxy& proxy, Deadline deadline, std::string& er
     error = "прокси-сервер: " + error;
     return {};
   }
-  if (!loginSocks5(socks5Link(control.fd(), deadline), proxy, error)) return {};
+  if (!loginSocks5(socks5Link(control.handle(), deadline), proxy, error)) return {};
   return control;
 }
 

@@ -36,7 +36,7 @@ struct Socks5Link {
 };
 
 // The link over a connected socket; each step gives up at the deadline.
-Socks5Link socks5Link(int control, Deadline deadline);
+Socks5Link socks5Link(platform::SocketHandle control, Deadline deadline);
 
 // Logs in without a login, or with user name and password (RFC 1929). Errors name the
 // proxy and what it refused.

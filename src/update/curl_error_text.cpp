@@ -1,6 +1,6 @@
 #include "update/curl_error_text.h"
 
-#include "core/error_text.h"
+#include "platform/system_error_text.h"
 
 #include <string_view>
 
@@ -125,7 +125,7 @@ std::string curlFailureText(CURL* easy, CURLcode code) {
   if (proxyAnswer >= 300)
     text += ": прокси-сервер ответил кодом " + std::to_string(proxyAnswer);
   else if (connectionFailed && systemError != 0)
-    text += ": " + systemErrorText(static_cast<int>(systemError));
+    text += ": " + platform::nativeErrorText(static_cast<int>(systemError));
   return text;
 }
 

@@ -1,9 +1,9 @@
 // The header dump of an exchange and the error report of a failed transfer.
 #include "update/http_client.h"
 
-#include "core/error_text.h"
 #include "core/exception_text.h"
 #include "files/path_text.h"
+#include "platform/system_error_text.h"
 
 #include <string>
 
@@ -73,7 +73,7 @@ void ReportUpdateError(EventLog& log, LogKind headlineKind, LogLevel headlineLev
   if (httpError && httpError->kind() == HttpError::Kind::Socket) {
     // A resolver's failure has no error number: its own text stands in.
     const int code = httpError->code();
-    headline = "Ошибка #" + std::to_string(code) + " '" + (code > 0 ? systemErrorText(code) : message) + "'.";
+    headline = "Ошибка #" + std::to_string(code) + " '" + (code > 0 ? platform::nativeErrorText(code) : message) + "'.";
   } else if (httpError && httpError->kind() == HttpError::Kind::Http) {
     if (exchange) LogHttpExchange(log, *exchange);
     switch (httpError->code()) {

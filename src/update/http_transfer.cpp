@@ -5,6 +5,8 @@
 #include "core/error_text.h"
 #include "core/secret_mask.h"
 #include "core/text.h"
+#include "platform/sockets.h"
+#include "platform/system_error_text.h"
 #include "update/curl_error_text.h"
 
 #include <algorithm>
@@ -390,7 +392,7 @@ HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
   long osErrno = 0;
   curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
   const auto socketError = [](int code) {
-    return HttpError(HttpError::Kind::Socket, code, systemErrorText(code));
+    return HttpError(HttpError::Kind::Socket, code, platform::nativeErrorText(code));
   };
   switch (result) {
   case CURLE_COULDNT_RESOLVE_HOST:
@@ -398,19 +400,19 @@ HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
     // The resolver's failures have no error number.
     return HttpError(HttpError::Kind::Socket, 0, curlErrorText(result));
   case CURLE_COULDNT_CONNECT:
-    return socketError(osErrno != 0 ? static_cast<int>(osErrno) : ECONNREFUSED);
+    return socketError(osErrno != 0 ? static_cast<int>(osErrno) : platform::ConnectionRefused);
   case CURLE_SEND_ERROR:
   case CURLE_RECV_ERROR:
     if (osErrno != 0) return socketError(static_cast<int>(osErrno));
     break;
   case CURLE_PARTIAL_FILE:
-    return HttpError(HttpError::Kind::Socket, ECONNRESET,
+    return HttpError(HttpError::Kind::Socket, platform::ConnectionReset,
                      "Соединение закрыто до конца файла: получено " + std::to_string(m_received) +
                          " из " + std::to_string(m_expected) + " байт");
   case CURLE_OPERATION_TIMEDOUT: {
     curl_off_t connectedAfter = 0;
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfter);
-    if (connectedAfter == 0) return socketError(ETIMEDOUT);
+    if (connectedAfter == 0) return socketError(platform::ConnectionTimedOut);
     return HttpError(HttpError::Kind::Other, 0,
                      "Передача остановилась: от сервера нет данных " +
                          std::to_string(m_stallTimeoutSeconds) + " с");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <netdb.h>
+#include "platform/sockets.h"
 
 #include <cerrno>
 
@@ -17,7 +17,9 @@ TEST(ResolverErrorText, TheResolversCodesInRussian) {
   } cases[] = {
       {EAI_NONAME, 0, "такое имя узла неизвестно"},
       {EAI_AGAIN, 0, "служба имен временно недоступна"},
+#ifdef EAI_SYSTEM
       {EAI_SYSTEM, EMFILE, "слишком много открытых файлов"},
+#endif
       {12345, 0, "ошибка поиска адреса 12345"},
   };
   for (const auto& c : cases)
