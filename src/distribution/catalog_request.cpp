@@ -1,20 +1,10 @@
 #include "distribution/catalog_request.h"
 
 #include "core/build_info.h"
+#include "platform/confined_open.h"
 #include "platform/paths.h"
 
-#include <fcntl.h>
-#include <linux/openat2.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cerrno>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace vex {
 
@@ -89,89 +79,10 @@ std::string extensionOf(std::string_view path) {
   return dot == std::string_view::npos ? std::string() : lowerCase(name.substr(dot));
 }
 
-// Non-blocking, so a FIFO planted in the catalog cannot stall the thread in open(); the flag
-// means nothing to the regular files that are served.
-constexpr int OpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-
-CatalogFile regularFile(int fd) {
-  struct stat info {};
-  if (fd < 0) return {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return {};
-  }
-  return CatalogFile(fd, static_cast<std::uint64_t>(info.st_size));
-}
-
-// For kernels without openat2: the real path, links resolved, must lie inside the real
-// folder. A link swapped in between the check and the open is the gap this leaves.
-CatalogFile openByRealPath(const std::string& folder, const std::string& relative) {
-  std::error_code ec;
-  const std::string realFolder =
-      platform::withTrailingDelimiter(fs::canonical(folder, ec).string());
-  if (ec) return {};
-  const std::string realFile = fs::canonical(realFolder + relative, ec).string();
-  if (ec || !realFile.starts_with(realFolder)) return {};
-  return regularFile(open(realFile.c_str(), OpenFlags | O_NOFOLLOW));
-}
-
-// The catalog folder as each server thread holds it open. Opening it for every request
-// costs two calls per answer; held for a second at most, it follows a catalog that a
-// rebuild swapped in, and a request that finds nothing in the held folder looks again.
-class HeldFolder {
-public:
-  ~HeldFolder() { release(); }
-
-  int get(const std::string& folder, bool fresh) {
-    const auto now = std::chrono::steady_clock::now();
-    if (fresh || m_fd < 0 || folder != m_folder || now - m_openedAt > MaxAge) {
-      release();
-      m_fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      m_folder = folder;
-      m_openedAt = now;
-    }
-    return m_fd;
-  }
-
-private:
-  static constexpr std::chrono::seconds MaxAge{1};
-  void release() {
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
-  }
-  int m_fd = -1;
-  std::string m_folder;
-  std::chrono::steady_clock::time_point m_openedAt;
-};
-
-int openBelow(int root, const std::string& relative) {
-  open_how how{};
-  how.flags = OpenFlags;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  return static_cast<int>(syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
-}
-
-// Opens a regular file below the folder. The kernel resolves the path and refuses any step
-// that leaves the folder, links included, so nothing can be swapped between check and open.
-CatalogFile openInside(const std::string& folder, const std::string& relative) {
-  thread_local HeldFolder held;
-  int root = held.get(folder, false);
-  if (root < 0) return {};
-  int fd = openBelow(root, relative);
-  if (fd < 0 && errno == ENOENT) { // the held folder may have been replaced meanwhile
-    root = held.get(folder, true);
-    if (root < 0) return {};
-    fd = openBelow(root, relative);
-  }
-  // Older kernels lack the call; older container filters refuse it with EPERM.
-  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) return openByRealPath(folder, relative);
-  return regularFile(fd);
-}
-
 } // namespace
 
 CatalogFile::~CatalogFile() {
-  if (m_fd >= 0) close(m_fd);
+  if (m_fd >= 0) platform::closeFile(m_fd);
 }
 
 CatalogFile::CatalogFile(CatalogFile&& other) noexcept
@@ -179,7 +90,7 @@ CatalogFile::CatalogFile(CatalogFile&& other) noexcept
 
 CatalogFile& CatalogFile::operator=(CatalogFile&& other) noexcept {
   if (this != &other) {
-    if (m_fd >= 0) close(m_fd);
+    if (m_fd >= 0) platform::closeFile(m_fd);
     m_fd = other.release();
     m_size = other.m_size;
   }
@@ -242,7 +153,8 @@ CatalogResponse CatalogRequest::fileAnswer(const std::string& document, std::str
   const bool detailed = m_detailedLog;
   if (relative) {
     const std::string file = platform::withTrailingDelimiter(m_config.catalogFolder) + *relative;
-    if (CatalogFile opened = openInside(m_config.catalogFolder, *relative); opened.isOpen()) {
+    if (const auto found = platform::openInsideFolder(m_config.catalogFolder, *relative)) {
+      CatalogFile opened(found->fd, found->size);
       std::string type = UntypedType;
       const std::shared_ptr<const MimeTable> table =
           m_config.mimeTable ? m_config.mimeTable->get() : nullptr;

@@ -1,6 +1,8 @@
 #include "distribution/http_server.h"
 
-#include "core/error_text.h"
+#include "platform/file_descriptor.h"
+#include "platform/sockets.h"
+#include "platform/system_error_text.h"
 
 #include <microhttpd.h>
 
@@ -14,10 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 namespace vex {
 
@@ -50,9 +48,10 @@ std::string clientAddress(MHD_Connection* connection) {
   return inet_ntop(address->sa_family, raw, text, sizeof text) ? text : "?";
 }
 
-// Worker threads, each with its own epoll loop over many connections: an idle or slow client
-// costs a socket, not a thread, and a busy catalog keeps every core at work. Twice the cores,
-// so a thread that waits on the disk leaves the core to another.
+// Worker threads, each with its own event loop (epoll; select on Windows) over many
+// connections: an idle or slow client costs a socket, not a thread, and a busy catalog keeps
+// every core at work. Twice the cores, so a thread that waits on the disk leaves the core to
+// another.
 unsigned threadPoolSize() { return 2 * std::max(1u, std::thread::hardware_concurrency()); }
 
 // The whole of a small file in a buffer that the response frees. Nothing when the file cannot
@@ -62,15 +61,9 @@ MHD_Response* responseFromSmallFile(const CatalogFile& file) {
   const auto size = static_cast<std::size_t>(file.size());
   char* data = static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1)));
   if (!data) return nullptr;
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(file.fd(), data + done, size - done, static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  MHD_Response* response =
-      done == size ? MHD_create_response_from_buffer(size, data, MHD_RESPMEM_MUST_FREE) : nullptr;
+  MHD_Response* response = platform::readAt(file.fd(), data, size, 0)
+                               ? MHD_create_response_from_buffer(size, data, MHD_RESPMEM_MUST_FREE)
+                               : nullptr;
   if (!response) std::free(data);
   return response;
 }
@@ -116,7 +109,7 @@ struct HttpServer::Running {
 };
 
 void HttpServer::Running::onLibraryMessage(void* self, const char* format, va_list arguments) {
-  const int error = errno; // libmicrohttpd complains right after the call that failed
+  const int error = platform::lastSocketError(); // libmicrohttpd complains right after the call that failed
   auto& running = *static_cast<Running*>(self);
   if (!running.listening) {
     std::lock_guard lock(running.startMutex);
@@ -228,7 +221,7 @@ bool HttpServer::start(const HttpServerConfig& wanted, ServerProgram& program) {
   Running* self = running.get();
   errno = 0;
   running->daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG, static_cast<std::uint16_t>(config.port),
+      MHD_USE_AUTO_INTERNAL_THREAD | MHD_USE_ERROR_LOG, static_cast<std::uint16_t>(config.port),
       &Running::onAccept, self, &Running::onRequest, self, MHD_OPTION_EXTERNAL_LOGGER,
       &Running::onLibraryMessage, self, MHD_OPTION_NOTIFY_CONNECTION, &Running::onConnection, self,
       MHD_OPTION_THREAD_POOL_SIZE, threadPoolSize(), MHD_OPTION_UNESCAPE_CALLBACK, &keepEscapes,
@@ -237,8 +230,9 @@ bool HttpServer::start(const HttpServerConfig& wanted, ServerProgram& program) {
       MHD_OPTION_END);
   if (!running->daemon) {
     std::lock_guard lock(running->startMutex);
-    program.log(failure + (running->startError != 0 ? systemErrorText(running->startError) : "ошибка запуска") + ".",
-                kind::Error, 3);
+    program.log(
+        failure + (running->startError != 0 ? platform::nativeErrorText(running->startError) : "ошибка запуска") + ".",
+        kind::Error, 3);
     return false;
   }
   running->listening = true;

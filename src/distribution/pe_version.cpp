@@ -1,17 +1,12 @@
 #include "distribution/pe_version.h"
 
+#include "platform/file_descriptor.h"
 #include "translit/cp1251.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vex {
 namespace {
@@ -28,33 +23,23 @@ std::uint32_t le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 // Reads at offsets taken from the file itself; every read is checked against the file's
 // end, so a hostile offset only makes the read fail.
 class ImageFile {
 public:
-  explicit ImageFile(const std::string& path) {
-    // Non-blocking and regular files only: a FIFO under a program's name must not hang us.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) m_file.reset(::fdopen(fd, "rb"));
-    if (!m_file) {
-      ::close(fd);
-      return;
-    }
-    m_size = static_cast<std::uint64_t>(info.st_size);
+  // Regular files only: a FIFO under a program's name must not hang us.
+  explicit ImageFile(const std::string& path) : m_file(platform::openForReading(path)) {}
+  ~ImageFile() {
+    if (m_file) platform::closeFile(m_file->fd);
   }
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
 
-  std::uint64_t size() const { return m_size; }
+  std::uint64_t size() const { return m_file ? m_file->size : 0; }
 
   bool read(std::uint64_t offset, std::size_t count, std::uint8_t* out) const {
-    if (!m_file || offset > m_size || count > m_size - offset) return false;
-    return std::fseek(m_file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-           std::fread(out, 1, count, m_file.get()) == count;
+    return m_file && offset <= m_file->size && count <= m_file->size - offset &&
+           platform::readAt(m_file->fd, out, count, offset);
   }
   std::optional<std::uint16_t> u16(std::uint64_t offset) const {
     std::uint8_t b[2];
@@ -66,8 +51,7 @@ public:
   }
 
 private:
-  std::unique_ptr<std::FILE, FileCloser> m_file;
-  std::uint64_t m_size = 0;
+  const std::optional<platform::OpenedFile> m_file;
 };
 
 struct Section {
