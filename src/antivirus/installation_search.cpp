@@ -3,8 +3,6 @@
 #include "distribution/pe_version.h"
 #include "translit/cp1251.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -13,14 +11,8 @@ namespace vex {
 
 namespace {
 
-// A folder of the searched file system itself, not a link to one nor a mount of another.
-bool onDevice(const fs::path& folder, dev_t device) {
-  struct stat info {};
-  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == device;
-}
-
-void searchFolder(const fs::path& folder, dev_t device, const std::string& wanted, bool all, std::atomic<bool>& stop,
-                  const std::function<void(const std::string&)>& found) {
+void searchFolder(const fs::path& folder, platform::VolumeId volume, const std::string& wanted, bool all,
+                  std::atomic<bool>& stop, const std::function<void(const std::string&)>& found) {
   if (stop) return;
   std::error_code ec;
   fs::directory_iterator entries(folder, fs::directory_options::skip_permission_denied, ec);
@@ -28,7 +20,9 @@ void searchFolder(const fs::path& folder, dev_t device, const std::string& wante
     std::error_code typeError;
     if (it->is_symlink(typeError)) continue;
     if (it->is_directory(typeError)) {
-      if (onDevice(it->path(), device)) searchFolder(it->path(), device, wanted, all, stop, found);
+      // A folder of the searched file system itself, not a link to one nor a mount of another.
+      if (platform::isRealFolderOn(it->path().string(), volume))
+        searchFolder(it->path(), volume, wanted, all, stop, found);
     } else if (lowerCp1251Letters(it->path().filename().string()) == wanted) {
       found(folder.string() + "->" + FileVersionCode(it->path().string()));
       if (!all) stop = true;
@@ -48,16 +42,15 @@ std::string FileVersionCode(const std::string& path) {
   return code;
 }
 
-void searchInstallationsOn(dev_t device, const std::string& root, SearchTarget target, bool all,
+void searchInstallationsOn(platform::VolumeId volume, const std::string& root, SearchTarget target, bool all,
                            std::atomic<bool>& stop, const std::function<void(const std::string& line)>& found) {
-  searchFolder(fs::path(root), device, target == SearchTarget::Engine ? "drweb32.dll" : "drweb32w.exe", all, stop,
+  searchFolder(fs::path(root), volume, target == SearchTarget::Engine ? "drweb32.dll" : "drweb32w.exe", all, stop,
                found);
 }
 
 void searchInstallations(const std::string& root, SearchTarget target, bool all, std::atomic<bool>& stop,
                          const std::function<void(const std::string& line)>& found) {
-  struct stat info {};
-  if (::stat(root.c_str(), &info) == 0) searchInstallationsOn(info.st_dev, root, target, all, stop, found);
+  if (const auto volume = platform::volumeOf(root)) searchInstallationsOn(*volume, root, target, all, stop, found);
 }
 
 } // namespace vex

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include "platform/real_folder.h"
 
 #include <atomic>
 #include <functional>
@@ -18,14 +18,15 @@ enum class SearchTarget { Scanner, Engine };
 
 // Searches a folder tree, depth first, for anti-virus installations; each find is reported
 // as "folder->version". The search stays on the root's own file system: folders of other
-// mounts beneath it (/proc, /sys, /dev, other disks) are not entered, nor are links to
-// folders, so a tree that links back into itself ends. The search stops when `stop` is set,
+// mounts beneath it (/proc, /sys, /dev, other disks; mounted folders on Windows) are not
+// entered, nor are links to folders (junctions too), so a tree that links back into itself
+// ends. The search stops when `stop` is set,
 // and after the first find unless `all`.
 void searchInstallations(const std::string& root, SearchTarget target, bool all, std::atomic<bool>& stop,
                          const std::function<void(const std::string& line)>& found);
 
-// The same search, entering only folders on the file system `device` (st_dev).
-void searchInstallationsOn(dev_t device, const std::string& root, SearchTarget target, bool all,
+// The same search, entering only folders on the file system `volume`.
+void searchInstallationsOn(platform::VolumeId volume, const std::string& root, SearchTarget target, bool all,
                            std::atomic<bool>& stop, const std::function<void(const std::string& line)>& found);
 
 } // namespace vex
