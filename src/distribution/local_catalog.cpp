@@ -1,6 +1,7 @@
 #include "distribution/local_catalog.h"
 
 #include "core/build_info.h"
+#include "core/calendar_time.h"
 #include "distribution/pe_version.h"
 #include "distribution/type_descriptions.h"
 #include "platform/paths.h"
@@ -18,7 +19,6 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -45,8 +45,7 @@ std::string htmlEscaped(std::string_view text) {
 }
 
 std::string localTimeText(std::time_t when, const char* format) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = localCalendar(when);
   char buffer[64];
   return std::string(buffer, std::strftime(buffer, sizeof buffer, format, &local));
 }
@@ -225,10 +224,10 @@ bool CatalogBuild::takeFile(const std::string& folder, const std::string& name, 
   }
   m_listed.push_back({name, crc});
 
-  struct stat info {};
-  if (::stat(source.c_str(), &info) != 0) ::stat(target.c_str(), &info);
-  const std::string size = std::to_string(static_cast<std::int64_t>(info.st_size));
-  const std::string date = localTimeText(info.st_mtime, "%d.%m.%Y");
+  std::optional<FileStamp> stamp = fileStamp(source);
+  if (!stamp) stamp = fileStamp(target);
+  const std::string size = std::to_string(stamp ? stamp->size : 0);
+  const std::string date = localTimeText(stamp ? stamp->modified : 0, "%d.%m.%Y");
   const std::string shownName = htmlEscaped(name);
   if (bases) {
     // The page shows real checksums even when the list carries none.

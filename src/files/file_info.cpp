@@ -4,10 +4,9 @@
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -24,6 +23,19 @@ std::int64_t FileSize64(const std::string& path) {
   const auto size = fs::file_size(path, ec);
   if (ec) throw FileError("Невозможно определить размер файла '" + path + "': " + errorCodeText(ec) + ".");
   return static_cast<std::int64_t>(size);
+}
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return std::nullopt;
+  FileStamp stamp;
+  if (fs::is_regular_file(status)) stamp.size = static_cast<std::int64_t>(fs::file_size(path, ec));
+  const fs::file_time_type written = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  stamp.modified = std::chrono::system_clock::to_time_t(
+      std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(written)));
+  return stamp;
 }
 
 bool sameFileContent(const std::string& first, const std::string& second) {
@@ -63,13 +75,6 @@ std::filesystem::path realPath(const std::string& folder) {
   return ec ? std::filesystem::path(path).lexically_normal() : real;
 }
 
-bool sameInode(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
 } // namespace
 
 std::vector<std::string> fileNamesIn(const std::string& folder) {
@@ -84,12 +89,14 @@ std::vector<std::string> fileNamesIn(const std::string& folder) {
 // Copying a folder onto itself must be refused, whatever the two texts look like: links and
 // ".." are resolved first. The program treats names that differ only in letter case as one
 // folder, but on Linux that holds only where the file system says so (a case-insensitive
-// mount), so such names count as one folder only when they lead to the same inode.
+// mount), so such names count as one folder only when they lead to the same file (inode, or
+// volume and file index on Windows).
 bool sameFolder(const std::string& first, const std::string& second) {
   const std::filesystem::path a = realPath(first);
   const std::filesystem::path b = realPath(second);
   if (a == b) return true;
-  return lowerCp1251Letters(a.string()) == lowerCp1251Letters(b.string()) && sameInode(a, b);
+  std::error_code ec;
+  return lowerCp1251Letters(a.string()) == lowerCp1251Letters(b.string()) && std::filesystem::equivalent(a, b, ec);
 }
 
 } // namespace vex

@@ -2,7 +2,7 @@
 
 #include "translit/cp1251.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace vex {
 
@@ -16,9 +16,9 @@ constexpr std::string_view LineEnd = "\n";
 
 bool LogFile::open(const std::string& path, std::int64_t maxSize, bool rewrite) {
   close();
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  const bool fresh = !exists || rewrite || static_cast<std::int64_t>(st.st_size) > maxSize;
+  std::error_code missing;
+  const std::uintmax_t size = std::filesystem::file_size(path, missing);
+  const bool fresh = missing || rewrite || static_cast<std::int64_t>(size) > maxSize;
   m_file = std::fopen(path.c_str(), fresh ? "wb" : "ab");
   return m_file != nullptr;
 }

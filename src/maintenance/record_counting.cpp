@@ -1,12 +1,11 @@
 #include "maintenance/record_counting.h"
 
+#include "core/calendar_time.h"
 #include "core/text.h"
 #include "platform/program_start.h"
 #include "platform/paths.h"
 #include "translit/text_file.h"
 #include "files/file_info.h"
-
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cstdio>
@@ -63,14 +62,13 @@ std::int64_t CountVirusRecords(const RecordCountServices& services, const Settin
 }
 
 void ShowLastUpdateInfo(EventLog& log, const Settings& settings) {
-  struct stat info {};
   const std::string path = settings.text("locbase") + "drwtoday.vdb";
-  if (::stat(path.c_str(), &info) != 0) {
+  const std::optional<FileStamp> stamp = fileStamp(path);
+  if (!stamp) {
     log.WriteLog("Информация о последнем обновлении не найдена (файл drwtoday.vdb отсутствует).", kind::Error, 3);
     return;
   }
-  std::tm utc{};
-  gmtime_r(&info.st_mtime, &utc);
+  const std::tm utc = utcCalendar(stamp->modified);
   char text[96];
   std::snprintf(text, sizeof text, "Последнее обновление: %.2d-%.2d-%.2d %.2d:%.2d:%.2d.", utc.tm_mday, utc.tm_mon + 1,
                 utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
