@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -125,7 +126,10 @@ bool MimeTable::save(const std::string& cacheFile) const {
       return false;
     }
   }
-  if (std::rename(staged.c_str(), cacheFile.c_str()) != 0) {
+  // std::filesystem replaces the old cache on Windows too, where std::rename refuses to.
+  std::error_code failure;
+  std::filesystem::rename(staged, cacheFile, failure);
+  if (failure) {
     std::remove(staged.c_str());
     return false;
   }

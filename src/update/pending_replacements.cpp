@@ -1,5 +1,6 @@
 #include "update/pending_replacements.h"
 
+#include "core/error_text.h"
 #include "translit/text_file.h"
 #include "files/file_info.h"
 
@@ -69,11 +70,14 @@ int PendingReplacements::applyAll(EventLog& log, const EntryFolders& folders) co
                    kind::Error, 3);
       continue;
     }
-    if (std::rename(entry.staged.c_str(), entry.target.c_str()) == 0) {
+    // std::filesystem replaces the target on Windows too, where std::rename refuses to.
+    std::error_code failure;
+    std::filesystem::rename(entry.staged, entry.target, failure);
+    if (!failure) {
       log.WriteLog("Установлен отложенный файл: '" + entry.target + "'.", kind::Event, 2);
       ++applied;
     } else if (entryExists(entry.staged)) {
-      log.WriteLog("Отложенный файл не может быть установлен: '" + entry.target + "' (" + lastErrorText() + ").",
+      log.WriteLog("Отложенный файл не может быть установлен: '" + entry.target + "' (" + errorCodeText(failure) + ").",
                    kind::Error, 3);
       remaining.push_back(entry);
     }
