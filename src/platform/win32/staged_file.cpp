@@ -224,18 +224,19 @@ bool StagedFile::copyStampsFrom(const std::string& source) {
   return ::SetFileInformationByHandle(handleOf(m_fd), FileBasicInfo, &info, sizeof info) || failedWithLastError();
 }
 
-// Windows has no permission bits. The owner's write bit becomes the read-only attribute.
-// No bits for group and others become an access list for this user alone; with some, the
-// file keeps the list it inherits from its folder, which is how Windows shares files.
+// Windows has no permission bits. No bits for group and others become an access list for
+// this user alone; with some, the file keeps the list it inherits from its folder, which is
+// how Windows shares files. The owner's write bit becomes the read-only attribute, set after
+// the list (Wine derives that attribute from the access a new list grants).
 bool StagedFile::setMode(unsigned mode) {
+  if ((mode & 077) == 0 && !win32::makeOwnerOnly(wide(m_staged), false)) return failedWithLastError();
   FILE_BASIC_INFO info{};
   if (!::GetFileInformationByHandleEx(handleOf(m_fd), FileBasicInfo, &info, sizeof info)) return failedWithLastError();
   const DWORD others = info.FileAttributes & KeptAttributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
   const DWORD attributes = (mode & 0200) ? others : others | FILE_ATTRIBUTE_READONLY;
-  info = FILE_BASIC_INFO{};
+  info = FILE_BASIC_INFO{}; // zero times are left as they are
   info.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
-  if (!::SetFileInformationByHandle(handleOf(m_fd), FileBasicInfo, &info, sizeof info)) return failedWithLastError();
-  return (mode & 077) != 0 || win32::makeOwnerOnly(wide(m_staged), false) || failedWithLastError();
+  return ::SetFileInformationByHandle(handleOf(m_fd), FileBasicInfo, &info, sizeof info) || failedWithLastError();
 }
 
 bool StagedFile::commit() {
