@@ -1,25 +1,25 @@
 #pragma once
 
-#include <QObject>
+#include "platform/termination_requests.h"
 
-class QSocketNotifier;
+#include <QObject>
 
 namespace vex {
 
-// Turns SIGTERM and SIGINT into calls on the GUI thread: the first asks for an orderly
-// exit, the second for an exit at once. Should the GUI thread not manage that within a few
-// seconds of the second signal, the process ends by itself: a second signal never needs a
-// SIGKILL to follow.
+// Turns the system's requests to end the program (SIGTERM and SIGINT; Ctrl+C, Ctrl+Break and
+// the closing of the console on Windows) into calls on the GUI thread: the first asks for an
+// orderly exit, the second for an exit at once. Should the GUI thread not manage that within
+// a few seconds of the second request, the process ends by itself: a second signal never
+// needs a SIGKILL to follow.
 class Termination : public QObject {
   Q_OBJECT
 
 public:
-  // Seconds between the second signal and the end of the process, whatever happens.
+  // Seconds between the second request and the end of the process, whatever happens.
   static constexpr unsigned ForcedExitSeconds = 5;
 
-  // The signals are caught from here on; they are handed on once listen() is called.
+  // The requests are caught from here on; they are handed on once listen() is called.
   explicit Termination(QObject* parent = nullptr);
-  ~Termination() override;
 
   void listen();
 
@@ -28,8 +28,13 @@ signals:
   void forced();
 
 private:
-  QSocketNotifier* m_notifier = nullptr;
-  int m_received = 0;
+  void handOn();
+
+  bool m_listening = false;
+  int m_waiting = 0;  // caught, not yet handed on
+  int m_received = 0; // handed on
+  // Last, so that it stops calling in before the rest goes.
+  platform::TerminationRequests m_requests;
 };
 
 // Once the program has saved everything and only the teardown of its parts is left: should
