@@ -6,13 +6,27 @@
 
 #include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cwchar>
+#else
 #include <langinfo.h>
+#endif
 
 namespace vex {
 
 bool systemUsesCp1251() {
+#ifdef _WIN32
+  // The system's own code page: the program's is UTF-8, as its manifest asks.
+  wchar_t codePage[8] = {};
+  return ::GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, codePage, 8) > 0 &&
+         std::wcscmp(codePage, L"1251") == 0;
+#else
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "CP1251") == 0 || std::strcmp(codeset, "WINDOWS-1251") == 0);
+#endif
 }
 
 void firstRunGreeting(Engine& engine, const Openers& openers, bool systemShowsCyrillic) {
