@@ -103,14 +103,15 @@ build_libzip() {
     -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF
 }
 
-# Qt's host tools (moc, rcc, uic) are Debian's own, of the same version.
+# Qt's host tools (moc, rcc, uic) are Debian's own, of the same version. Tablet events stay
+# out: their Wintab header is not part of Debian's source.
 build_qt() {
   local source
   source=$(fetch qt6-base)
   cmake_cross "$source" "$cache/build/qt6-base" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_openssl=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_sql=OFF -DFEATURE_system_zlib=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF -DFEATURE_tabletevent=OFF
 }
 
 timed curl build_curl

@@ -3,7 +3,7 @@
 # (every string inside is UTF-8, so the narrow file APIs and std::filesystem read it right).
 target_compile_definitions(vexcore PUBLIC UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX
                                           WIN32_LEAN_AND_MEAN CURL_STATICLIB)
-target_link_libraries(vexcore PUBLIC ws2_32 winhttp wininet rasapi32 ole32 oleaut32 uuid powrprof version
+target_link_libraries(vexcore PUBLIC ws2_32 winhttp wininet rasapi32 ole32 oleaut32 uuid sapi powrprof version
                                      iphlpapi advapi32 shell32 user32 bcrypt crypt32 secur32)
 # Static libraries name their dependencies through pkg-config's private fields only.
 target_link_libraries(vexcore PUBLIC ${CMAKE_FIND_ROOT_PATH}/lib/libz.a)
