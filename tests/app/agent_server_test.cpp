@@ -28,6 +28,12 @@ void AgentServerTest::servesFreshBasesAfterARemoteUpdate() {
   QVERIFY(httpGet(port, "/:updatenow@pw").contains("Accepted ok."));
   QTRY_VERIFY_WITH_TIMEOUT(httpGet(port, "/drw50002.vdb").endsWith("fresh base"), 20000);
   QVERIFY(httpGet(port, "/drweb32.lst").contains("drw50002.vdb"));
+  // The fresh catalog is served before the run has cleared the old one away: the end is its
+  // second "built" line (the first is the start-up's). A signal before it cuts the run short.
+  const auto catalogsBuilt = [&home] {
+    return vex::test::readFile(home.settingsFolder() + "vexbase.log").count("LocB: Успешно создан каталог http-обновления.");
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(catalogsBuilt(), 2, 20000);
   QVERIFY(vex::test::msecondsToEnd(agent, SIGTERM, 15000) >= 0);
   QCOMPARE(agent.exitCode(), 0);
 }
