@@ -1,15 +1,14 @@
 #include "sfx/zip_unpacker.h"
 
-#include "core/error_text.h"
+#include "platform/file_descriptor.h"
+#include "platform/native_path.h"
+#include "platform/real_folder.h"
 #include "sfx/zip_format.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 namespace vex::sfx {
 namespace {
@@ -18,39 +17,15 @@ using namespace zip_format;
 
 constexpr std::uint16_t Encrypted = 1;
 
-bool readAt(int fd, void* buffer, std::size_t size, off_t offset) {
-  auto* out = static_cast<char*>(buffer);
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, out, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    offset += got;
-    size -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-bool writeAll(int fd, const unsigned char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
-
 // The folders of a path below folder, made one by one; a link among them (one that was
 // there before) is refused, so nothing is written through it.
 bool makeFolders(const std::string& folder, const std::string& relative) {
   std::size_t slash = 0;
   while ((slash = relative.find('/', slash)) != std::string::npos) {
     const std::string path = folder + "/" + relative.substr(0, slash++);
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    std::error_code ec;
+    std::filesystem::create_directory(platform::nativePath(path), ec);
+    if (!platform::isRealFolder(path)) return false;
   }
   return true;
 }
@@ -75,23 +50,23 @@ std::optional<std::string> pathBelowFolder(std::string_view name) {
 }
 
 std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
-    error = "невозможно открыть " + path + ": " + systemErrorText(errno);
-    if (fd >= 0) ::close(fd);
+  std::string failure;
+  const std::optional<platform::OpenedFile> file = platform::openForReading(path, &failure);
+  if (!file) {
+    error = "невозможно открыть " + path + ": " + failure;
     return std::nullopt;
   }
+  const int fd = file->fd;
   const auto fail = [&](const std::string& reason) -> std::optional<ZipUnpacker> {
     error = reason;
-    ::close(fd);
+    platform::closeFile(fd);
     return std::nullopt;
   };
-  const auto fileSize = static_cast<std::size_t>(info.st_size);
+  const auto fileSize = static_cast<std::size_t>(file->size);
   if (fileSize < EndOfDirectorySize) return fail("в файле " + path + " нет zip-архива");
   const std::size_t tail = std::min(fileSize, EndOfDirectorySize + LongestComment);
   std::vector<unsigned char> end(tail);
-  if (!readAt(fd, end.data(), tail, static_cast<off_t>(fileSize - tail))) return fail("ошибка чтения " + path);
+  if (!platform::readAt(fd, end.data(), tail, fileSize - tail)) return fail("ошибка чтения " + path);
   std::size_t at = tail - EndOfDirectorySize + 1;
   do {
     --at;
@@ -104,7 +79,7 @@ std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::strin
     return fail("zip-архив в " + path + " поврежден или слишком велик");
 
   std::vector<unsigned char> entries(directorySize);
-  if (!readAt(fd, entries.data(), entries.size(), directory)) return fail("ошибка чтения " + path);
+  if (!platform::readAt(fd, entries.data(), entries.size(), directory)) return fail("ошибка чтения " + path);
   std::vector<ZipMember> members;
   std::size_t pos = 0;
   for (std::uint16_t i = 0; i < count; ++i) {
@@ -129,7 +104,7 @@ std::optional<ZipUnpacker> ZipUnpacker::open(const std::string& path, std::strin
 }
 
 ZipUnpacker::~ZipUnpacker() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd >= 0) platform::closeFile(m_fd);
 }
 
 ZipUnpacker::ZipUnpacker(ZipUnpacker&& other) noexcept : m_fd(other.m_fd), m_members(std::move(other.m_members)) {
@@ -166,21 +141,26 @@ bool ZipUnpacker::unpackInto(const std::string& folder, const std::function<void
 
 bool ZipUnpacker::unpackMember(const ZipMember& member, const std::string& target, std::string& error) const {
   unsigned char local[LocalHeaderSize];
-  if (!readAt(m_fd, local, LocalHeaderSize, member.localHeader) || read32(local) != LocalHeader) {
+  if (!platform::readAt(m_fd, local, LocalHeaderSize, member.localHeader) || read32(local) != LocalHeader) {
     error = "файл '" + member.name + "' в архиве поврежден";
     return false;
   }
-  off_t data = static_cast<off_t>(member.localHeader) + LocalHeaderSize + read16(local + 26) + read16(local + 28);
+  std::uint64_t data = std::uint64_t{member.localHeader} + LocalHeaderSize + read16(local + 26) + read16(local + 28);
   const std::string part = target + ".vexsfx-part";
-  const int out = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // What an earlier run left under the name goes first (a link itself, not what it leads to);
+  // the file is then created anew, never opened through a link put in its place.
+  std::error_code ec;
+  std::filesystem::remove(platform::nativePath(part), ec);
+  std::string failure;
+  const int out = platform::createNewFile(part, &failure);
   if (out < 0) {
-    error = "невозможно создать файл '" + target + "': " + systemErrorText(errno);
+    error = "невозможно создать файл '" + target + "': " + failure;
     return false;
   }
   z_stream stream{};
   if (member.method == 8 && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-    ::close(out);
-    ::unlink(part.c_str());
+    platform::closeFile(out);
+    std::filesystem::remove(platform::nativePath(part), ec);
     error = "нехватка памяти";
     return false;
   }
@@ -192,14 +172,14 @@ bool ZipUnpacker::unpackMember(const ZipMember& member, const std::string& targe
   bool finished = member.method == 0 && left == 0;
   while (ok && left > 0) {
     const std::size_t chunk = std::min<std::size_t>(left, in.size());
-    ok = readAt(m_fd, in.data(), chunk, data);
-    data += static_cast<off_t>(chunk);
+    ok = platform::readAt(m_fd, in.data(), chunk, data);
+    data += chunk;
     left -= static_cast<std::uint32_t>(chunk);
     if (!ok) break;
     if (member.method == 0) {
       crc = static_cast<std::uint32_t>(crc32(crc, in.data(), static_cast<uInt>(chunk)));
       written += chunk;
-      ok = writeAll(out, in.data(), chunk);
+      ok = platform::writeAll(out, in.data(), chunk);
       finished = left == 0;
       continue;
     }
@@ -213,15 +193,17 @@ bool ZipUnpacker::unpackMember(const ZipMember& member, const std::string& targe
       written += got;
       // More than the directory promised is not this member.
       ok = (result == Z_OK || result == Z_STREAM_END) && written <= member.size &&
-           writeAll(out, produced.data(), got);
+           platform::writeAll(out, produced.data(), got);
       crc = static_cast<std::uint32_t>(crc32(crc, produced.data(), static_cast<uInt>(got)));
       finished = result == Z_STREAM_END;
     }
   }
   if (member.method == 8) inflateEnd(&stream);
-  ok = ::close(out) == 0 && ok && finished && written == member.size && crc == member.crc;
-  if (!ok || ::rename(part.c_str(), target.c_str()) != 0) {
-    ::unlink(part.c_str());
+  ok = platform::closeFile(out) && ok && finished && written == member.size && crc == member.crc;
+  std::error_code renamed;
+  if (ok) std::filesystem::rename(platform::nativePath(part), platform::nativePath(target), renamed);
+  if (!ok || renamed) {
+    std::filesystem::remove(platform::nativePath(part), ec);
     error = "файл '" + member.name + "' в архиве поврежден (контрольная сумма или размер не совпадают)";
     return false;
   }
