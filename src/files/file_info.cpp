@@ -1,6 +1,7 @@
 #include "files/file_info.h"
 
 #include "core/error_text.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 
@@ -18,20 +19,21 @@ namespace vex {
 std::int64_t FileSize64(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::error_code ec;
-  if (!file || fs::is_directory(path, ec))
+  if (!file || fs::is_directory(platform::nativePath(path), ec))
     throw FileError("Невозможно открыть файл '" + path + "': " + lastErrorText() + ".");
-  const auto size = fs::file_size(path, ec);
+  const auto size = fs::file_size(platform::nativePath(path), ec);
   if (ec) throw FileError("Невозможно определить размер файла '" + path + "': " + errorCodeText(ec) + ".");
   return static_cast<std::int64_t>(size);
 }
 
 std::optional<FileStamp> fileStamp(const std::string& path) {
   std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
+  const fs::path native = platform::nativePath(path);
+  const fs::file_status status = fs::status(native, ec);
   if (ec || !fs::exists(status)) return std::nullopt;
   FileStamp stamp;
-  if (fs::is_regular_file(status)) stamp.size = static_cast<std::int64_t>(fs::file_size(path, ec));
-  const fs::file_time_type written = fs::last_write_time(path, ec);
+  if (fs::is_regular_file(status)) stamp.size = static_cast<std::int64_t>(fs::file_size(native, ec));
+  const fs::file_time_type written = fs::last_write_time(native, ec);
   if (ec) return std::nullopt;
   stamp.modified = std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(fs::file_time_type::clock::to_sys(written)));
@@ -40,8 +42,8 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
 
 bool sameFileContent(const std::string& first, const std::string& second) {
   std::error_code ec, ec2;
-  const auto size = fs::file_size(first, ec);
-  if (ec || size != fs::file_size(second, ec2) || ec2) return false;
+  const auto size = fs::file_size(platform::nativePath(first), ec);
+  if (ec || size != fs::file_size(platform::nativePath(second), ec2) || ec2) return false;
   std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
   if (!a || !b) return false;
   std::vector<char> blockA(64 * 1024), blockB(64 * 1024);
@@ -56,12 +58,12 @@ bool sameFileContent(const std::string& first, const std::string& second) {
 
 bool entryExists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+  return fs::exists(fs::symlink_status(platform::nativePath(path), ec));
 }
 
 bool isFolder(const std::string& path) {
   std::error_code ec;
-  return fs::is_directory(path, ec);
+  return fs::is_directory(platform::nativePath(path), ec);
 }
 
 std::string lastErrorText() { return systemErrorText(errno); }
@@ -69,10 +71,10 @@ std::string lastErrorText() { return systemErrorText(errno); }
 namespace {
 
 std::filesystem::path realPath(const std::string& folder) {
-  const std::string path = platform::withoutTrailingDelimiter(folder);
+  const std::filesystem::path path = platform::nativePath(platform::withoutTrailingDelimiter(folder));
   std::error_code ec;
   std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
-  return ec ? std::filesystem::path(path).lexically_normal() : real;
+  return ec ? path.lexically_normal() : real;
 }
 
 } // namespace
@@ -80,7 +82,8 @@ std::filesystem::path realPath(const std::string& folder) {
 std::vector<std::string> fileNamesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec))
+  for (const std::filesystem::directory_entry& entry :
+       std::filesystem::directory_iterator(platform::nativePath(folder), ec))
     if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;

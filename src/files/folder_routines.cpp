@@ -1,6 +1,7 @@
 #include "files/folder_routines.h"
 
 #include "platform/file_attributes.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
 #include "files/file_info.h"
@@ -36,9 +37,10 @@ bool FolderRoutines::TarnKillDir(const std::string& folder) const {
   // A read-only folder keeps its entries here, unlike on Windows: open it up first.
   platform::clearReadOnly(path);
   std::error_code ec;
-  const bool realFolder = fs::is_directory(fs::symlink_status(path, ec));
+  const fs::path native = platform::nativePath(path);
+  const bool realFolder = fs::is_directory(fs::symlink_status(native, ec));
   if (realFolder) {
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(native, ec), end; !ec && it != end; it.increment(ec)) {
       const std::string entry = path + platform::PathDelimiter + it->path().filename().string();
       std::error_code typeError;
       if (it->is_directory(typeError) && !it->is_symlink(typeError))
@@ -46,7 +48,7 @@ bool FolderRoutines::TarnKillDir(const std::string& folder) const {
       else
         DeleteFileLogged(entry);
     }
-    fs::remove(path, ec);
+    fs::remove(native, ec);
   }
   if (!entryExists(path)) {
     m_log.WriteLog("TarnKillDir: Каталог " + path + " успешно удален.", kind::NoError, 1);
@@ -62,7 +64,7 @@ bool FolderRoutines::PrepareFolder(const std::string& folder) const {
     m_log.WriteLog("Каталог успешно найден: " + path + ".", kind::NoError, 0);
   } else {
     std::error_code ec;
-    fs::create_directories(path, ec);
+    fs::create_directories(platform::nativePath(path), ec);
     if (ec || !isFolder(path)) {
       m_log.WriteLog("Невозможно создать каталог: " + path + ".", kind::Error, 3);
       return false;
@@ -86,13 +88,14 @@ bool FolderRoutines::replaceFolder(const std::string& fresh, const std::string& 
   const bool hadFolder = entryExists(target);
   // The old folder goes where nothing else lives: a name of our own, made for this.
   const std::optional<std::string> old = hadFolder ? platform::createStagingFolder(target, "old", false) : std::nullopt;
+  const fs::path nativeTarget = platform::nativePath(target);
   std::error_code ec;
   if (hadFolder && !old) ec = std::make_error_code(std::errc::permission_denied);
-  if (old) fs::rename(target, *old, ec);
-  if (!ec) fs::rename(platform::withoutTrailingDelimiter(fresh), target, ec);
+  if (old) fs::rename(nativeTarget, platform::nativePath(*old), ec);
+  if (!ec) fs::rename(platform::nativePath(platform::withoutTrailingDelimiter(fresh)), nativeTarget, ec);
   if (ec) {
     std::error_code restoreError;
-    if (old && !entryExists(target)) fs::rename(*old, target, restoreError);
+    if (old && !entryExists(target)) fs::rename(platform::nativePath(*old), nativeTarget, restoreError);
     if (old && isFolder(*old)) TarnKillDir(*old);
     TarnKillDir(fresh);
     return false;
