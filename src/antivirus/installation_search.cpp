@@ -1,6 +1,7 @@
 #include "antivirus/installation_search.h"
 
 #include "distribution/pe_version.h"
+#include "platform/native_path.h"
 #include "translit/cp1251.h"
 
 #include <filesystem>
@@ -44,8 +45,8 @@ std::string FileVersionCode(const std::string& path) {
 
 void searchInstallationsOn(platform::VolumeId volume, const std::string& root, SearchTarget target, bool all,
                            std::atomic<bool>& stop, const std::function<void(const std::string& line)>& found) {
-  searchFolder(fs::path(root), volume, target == SearchTarget::Engine ? "drweb32.dll" : "drweb32w.exe", all, stop,
-               found);
+  searchFolder(platform::nativePath(root), volume, target == SearchTarget::Engine ? "drweb32.dll" : "drweb32w.exe", all,
+               stop, found);
 }
 
 void searchInstallations(const std::string& root, SearchTarget target, bool all, std::atomic<bool>& stop,

@@ -2,6 +2,7 @@
 
 #include "distribution/archive_names.h"
 #include "distribution/self_extractor.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "files/file_info.h"
 #include "files/path_text.h"
@@ -68,8 +69,9 @@ std::optional<std::string> writeZip(const ArchiveServices& services, const std::
 // happens to run: the default name beside the bases folder is taken instead, and said.
 std::string archivePathOf(const Settings& settings, EventLog& log) {
   const std::string named = settings.text("zipfile");
-  if (fs::path(named).is_absolute() && !fs::path(named).filename().empty()) return named;
-  const fs::path bases(platform::withoutTrailingDelimiter(settings.text("locbase")));
+  const fs::path namedPath = platform::nativePath(named);
+  if (namedPath.is_absolute() && !namedPath.filename().empty()) return named;
+  const fs::path bases = platform::nativePath(platform::withoutTrailingDelimiter(settings.text("locbase")));
   const std::string fallback = (bases.parent_path() / (settings.checked("zsfx") ? "bases.exe" : "bases.zip")).string();
   log.WriteLog("Имя архива '" + named + "' не задано полным путем: архив будет создан как " + fallback + ".",
                kind::Error, 2);
@@ -89,7 +91,7 @@ bool MakeBasesArchive(const ArchiveServices& services, const Settings& settings)
 
   const std::string folder = platform::withTrailingDelimiter(settings.text("locbase"));
   const std::vector<std::string> names =
-      filesToPack(folder, masksOf(settings.text("zipmasks")), fs::path(zipPath).filename().string());
+      filesToPack(folder, masksOf(settings.text("zipmasks")), platform::nativePath(zipPath).filename().string());
   services.ui.progressBegin(100);
   const std::optional<std::string> failure = writeZip(services, zipPath, folder, names, settings.checked("dosm"));
   services.ui.progressEnd();

@@ -4,6 +4,7 @@
 
 #include "core/error_text.h"
 #include "core/text.h"
+#include "platform/native_path.h"
 #include "translit/cp1251.h"
 #include "update/curl_driver.h"
 #include "update/curl_error_text.h"
@@ -103,8 +104,9 @@ public:
       return false;
     }
     std::error_code error;
-    const bool regular = fs::is_regular_file(localPath, error);
-    const std::uintmax_t size = regular ? fs::file_size(localPath, error) : 0;
+    const fs::path native = platform::nativePath(localPath);
+    const bool regular = fs::is_regular_file(native, error);
+    const std::uintmax_t size = regular ? fs::file_size(native, error) : 0;
     if (!regular || error) {
       why = "'" + localPath + "' не является файлом" + (error ? ": " + errorCodeText(error) : "");
       return false;

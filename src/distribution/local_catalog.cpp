@@ -4,6 +4,7 @@
 #include "core/calendar_time.h"
 #include "distribution/pe_version.h"
 #include "distribution/type_descriptions.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
 #include "platform/system_info.h"
@@ -70,7 +71,7 @@ bool listedNoCase(const std::vector<std::string>& items, const std::string& valu
 // Absolute and lexically normal, without a trailing delimiter.
 fs::path normalFolder(const std::string& folder) {
   std::error_code ec;
-  fs::path path = fs::absolute(fs::path(folder), ec).lexically_normal();
+  fs::path path = fs::absolute(platform::nativePath(folder), ec).lexically_normal();
   if (path.has_relative_path() && !path.has_filename()) path = path.parent_path();
   return path;
 }
@@ -85,7 +86,7 @@ bool isWithin(const fs::path& inner, const fs::path& outer) {
 std::vector<std::string> fileNames(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(platform::nativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
   }

@@ -1,6 +1,7 @@
 #include "distribution/mime_table.h"
 
 #include "files/file_info.h"
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -128,7 +129,7 @@ bool MimeTable::save(const std::string& cacheFile) const {
   }
   // std::filesystem replaces the old cache on Windows too, where std::rename refuses to.
   std::error_code failure;
-  std::filesystem::rename(staged, cacheFile, failure);
+  std::filesystem::rename(platform::nativePath(staged), platform::nativePath(cacheFile), failure);
   if (failure) {
     std::remove(staged.c_str());
     return false;

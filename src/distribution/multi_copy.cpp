@@ -1,5 +1,6 @@
 #include "distribution/multi_copy.h"
 
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "settings/key_table.h"
 #include "translit/cp1251.h"
@@ -17,7 +18,7 @@ bool isEndMarker(const std::string& entry) { return entry.rfind(EndMarker, 0) ==
 
 fs::path resolvedFolder(const std::string& folder) {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(platform::withoutTrailingDelimiter(folder), ec);
+  const fs::path absolute = fs::absolute(platform::nativePath(platform::withoutTrailingDelimiter(folder)), ec);
   const fs::path canonical = fs::weakly_canonical(absolute, ec);
   fs::path path = (ec ? absolute : canonical).lexically_normal();
   if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
@@ -70,7 +71,7 @@ std::vector<std::string> MultiCopy::targetFolders() {
     bool usable = !withinBases(folder, m_bases);
     if (usable && !isFolder(folder)) {
       std::error_code ec;
-      fs::create_directories(folder, ec);
+      fs::create_directories(platform::nativePath(folder), ec);
       usable = isFolder(folder);
     }
     if (!usable) {
@@ -86,7 +87,7 @@ std::vector<std::string> MultiCopy::targetFolders() {
 std::vector<std::string> MultiCopy::matchingFiles() const {
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(platform::withoutTrailingDelimiter(m_bases), ec), end;
+  for (fs::directory_iterator it(platform::nativePath(platform::withoutTrailingDelimiter(m_bases)), ec), end;
        !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;

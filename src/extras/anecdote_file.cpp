@@ -1,5 +1,6 @@
 #include "extras/anecdote_file.h"
 
+#include "platform/native_path.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
 
@@ -23,7 +24,7 @@ AnecdoteFile::AnecdoteFile(std::string path, EventLog& log, std::uintmax_t sizeL
 // that grew past the limit in between is refused after reading.
 void AnecdoteFile::read() const {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(m_path, error);
+  const std::uintmax_t size = std::filesystem::file_size(platform::nativePath(m_path), error);
   const bool tooLarge = !error && size > m_sizeLimit;
   std::optional<std::string> bytes;
   if (!tooLarge) bytes = readFileBytes(m_path);

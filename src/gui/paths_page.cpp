@@ -3,6 +3,7 @@
 #include "app/engine.h"
 #include "gui/main_window.h"
 #include "gui/page_builder.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "update/download_queue.h"
 #include "files/file_info.h"
@@ -21,7 +22,7 @@ namespace {
 bool holdsScanner(const std::string& folder) {
   static const std::vector<std::string> scanners = {"drweb32w.exe", "drwebwcl.exe", "drweb386.exe"};
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+  for (const auto& entry : std::filesystem::directory_iterator(platform::nativePath(folder), ec))
     if (listed(scanners, entry.path().filename().string())) return true;
   return false;
 }

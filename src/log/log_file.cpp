@@ -1,5 +1,6 @@
 #include "log/log_file.h"
 
+#include "platform/native_path.h"
 #include "translit/cp1251.h"
 
 #include <filesystem>
@@ -17,7 +18,7 @@ constexpr std::string_view LineEnd = "\n";
 bool LogFile::open(const std::string& path, std::int64_t maxSize, bool rewrite) {
   close();
   std::error_code missing;
-  const std::uintmax_t size = std::filesystem::file_size(path, missing);
+  const std::uintmax_t size = std::filesystem::file_size(platform::nativePath(path), missing);
   const bool fresh = missing || rewrite || static_cast<std::int64_t>(size) > maxSize;
   m_file = std::fopen(path.c_str(), fresh ? "wb" : "ab");
   return m_file != nullptr;

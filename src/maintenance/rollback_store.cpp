@@ -1,6 +1,7 @@
 #include "maintenance/rollback_store.h"
 
 #include "core/russian_calendar.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
 #include "settings/date_time_text.h"
@@ -63,7 +64,7 @@ std::string RollbackStore::updateDir() const {
 bool RollbackStore::prepare(double now) {
   const std::string store = platform::withoutTrailingDelimiter(m_services.storeDir);
   // The store's parent may not exist yet; the store itself is made when an update keeps a file.
-  if (!m_services.folders.PrepareFolder(std::filesystem::path(store).parent_path().string())) return false;
+  if (!m_services.folders.PrepareFolder(platform::nativePath(store).parent_path().string())) return false;
   platform::removeLeftoverStagingFolders(store);
   const std::optional<std::string> folder = platform::createStagingFolder(store, "new", false);
   if (!folder || !m_services.folders.PrepareFolder(platform::withTrailingDelimiter(*folder) + ConfigFolder)) {
@@ -80,7 +81,7 @@ void RollbackStore::save(const std::string& name, const std::string& source, con
   if (std::any_of(m_update->kept.begin(), m_update->kept.end(), sameName)) return;
   const std::string folder = updateDir() + extensionOf(name);
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  fs::create_directories(platform::nativePath(folder), ec);
   if (!isFolder(folder)) return;
   if (!m_services.copier.CopyFileAdv(destination, platform::withTrailingDelimiter(folder) + name, false)) return;
   m_update->kept.push_back({name, destination});
@@ -172,7 +173,7 @@ bool RollbackStore::restore(bool autoSchedule) const {
 bool RollbackStore::scheduleForNextStart(const std::string& saved, const std::string& target, bool autoSchedule) const {
   EventLog& log = m_services.log;
   if (!autoSchedule) {
-    const std::string reason = ProcessRunning(fs::path(saved).filename().string())
+    const std::string reason = ProcessRunning(platform::nativePath(saved).filename().string())
                                    ? "Процесс запущен, поэтому файл не может быть установлен сейчас:"
                                    : "Файл, видимо, заблокирован и не может быть установлен сейчас:";
     const std::string question = reason + "\r\n" + target +

@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "platform/file_attributes.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
 #include "settings/comma_text.h"
@@ -129,7 +130,7 @@ void writeOrRaise(const std::string& path, const std::string& text, bool ownerOn
 }
 
 bool samePath(const std::string& a, const std::string& b) {
-  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+  return platform::nativePath(a).lexically_normal() == platform::nativePath(b).lexically_normal();
 }
 
 // The file as it was before this save, byte for byte, readable by its owner alone.

@@ -1,6 +1,7 @@
 #include "timesync/time_server_list.h"
 
 #include "core/text.h"
+#include "platform/native_path.h"
 #include "translit/text_file.h"
 #include "update/download_queue.h"
 
@@ -53,7 +54,7 @@ int fetchTimeServerLists(HttpClient& http, const std::string& site, const std::s
   const std::string path = tempDir + TimeServerPageFile;
   int added = 0;
   for (const char* page : {StratumOnePage, StratumTwoPage}) {
-    if (std::filesystem::exists(path)) folders.DeleteFileLogged(path);
+    if (std::filesystem::exists(platform::nativePath(path))) folders.DeleteFileLogged(path);
     http.GetFile(site + page, path);
     added += ParseTimeServerPage(path, list, folders);
   }

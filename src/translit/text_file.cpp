@@ -1,6 +1,7 @@
 #include "translit/text_file.h"
 
 #include "core/error_text.h"
+#include "platform/native_path.h"
 #include "platform/staged_file.h"
 #include "translit/cp1251.h"
 
@@ -18,7 +19,7 @@ std::optional<std::string> readFileBytes(const std::string& path, std::string* f
     return std::nullopt;
   };
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  const std::filesystem::file_status status = std::filesystem::status(platform::nativePath(path), ec);
   if (status.type() == std::filesystem::file_type::not_found) return fail({});
   if (ec) return fail(errorCodeText(ec));
   if (std::filesystem::is_directory(status)) return fail(systemErrorText(EISDIR));

@@ -5,6 +5,7 @@
 #include "core/exception_text.h"
 #include "files/file_info.h"
 #include "files/path_text.h"
+#include "platform/native_path.h"
 #include "platform/staged_file.h"
 #include "update/pending_replacements.h"
 #include "update/system_checks.h"
@@ -56,7 +57,7 @@ bool InternetUpdate::prepareTempFolder() {
   const std::string folder = downloadFolder();
   if (m_settings.checked("erasetmp") && isFolder(folder)) m_services.folders.TarnKillDir(folder);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  std::filesystem::create_directories(platform::nativePath(folder), ec);
   if (isFolder(folder)) return true;
   m_services.log.WriteLog("Ошибка инициализации временного каталога '" + m_services.tempDir + "vexbase_tmp'.",
                           kind::Error, 3);
@@ -217,7 +218,7 @@ void InternetUpdate::installFile(const DownloadQueue& queue, const std::string& 
                                        : m_services.copier.CopyFileAdv(source, target, quiet);
   if (placed) {
     PendingReplacements(m_services.pendingListPath).cancel(target, log);
-    m_installedFolders.insert(std::filesystem::path(target).parent_path().string());
+    m_installedFolders.insert(platform::nativePath(target).parent_path().string());
     m_installed.push_back(name);
     log.WriteLog("Успешно установлен файл: '" + name + "'.", kind::Event, 2);
     ++m_counts.installed;

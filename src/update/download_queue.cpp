@@ -1,5 +1,6 @@
 #include "update/download_queue.h"
 
+#include "platform/native_path.h"
 #include "translit/cp1251.h"
 #include "files/file_info.h"
 
@@ -19,7 +20,7 @@ std::string extensionOf(const std::string& name) {
 // must not fail on it.
 std::uintmax_t sizeOnDisk(const std::string& path) {
   std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  const std::uintmax_t size = std::filesystem::file_size(platform::nativePath(path), ec);
   return ec ? 0 : size;
 }
 

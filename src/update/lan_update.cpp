@@ -1,5 +1,6 @@
 #include "update/lan_update.h"
 
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 #include "update/download_queue.h"
@@ -136,7 +137,7 @@ std::vector<std::string> NetUpdate::serverFiles(const std::string& server) const
   const bool everything = m_settings.checked("advnet");
   std::vector<std::string> names;
   std::error_code ec;
-  for (fs::directory_iterator it(server, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(platform::nativePath(server), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
     std::string name = it->path().filename().string();

@@ -1,6 +1,7 @@
 #include "update/pending_replacements.h"
 
 #include "core/error_text.h"
+#include "platform/native_path.h"
 #include "translit/text_file.h"
 #include "files/file_info.h"
 
@@ -16,8 +17,8 @@ constexpr std::string_view Arrow = " -> ";
 // Our staged files sit in their target's folder and end in ".ne$"; an entry naming anything
 // else was not written by us.
 bool besideItsTarget(const std::string& staged, const std::string& target) {
-  const std::filesystem::path s = std::filesystem::path(staged).lexically_normal();
-  const std::filesystem::path t = std::filesystem::path(target).lexically_normal();
+  const std::filesystem::path s = platform::nativePath(staged).lexically_normal();
+  const std::filesystem::path t = platform::nativePath(target).lexically_normal();
   return s.parent_path() == t.parent_path() && s != t && staged.ends_with(".ne$");
 }
 
@@ -72,7 +73,7 @@ int PendingReplacements::applyAll(EventLog& log, const EntryFolders& folders) co
     }
     // std::filesystem replaces the target on Windows too, where std::rename refuses to.
     std::error_code failure;
-    std::filesystem::rename(entry.staged, entry.target, failure);
+    std::filesystem::rename(platform::nativePath(entry.staged), platform::nativePath(entry.target), failure);
     if (!failure) {
       log.WriteLog("Установлен отложенный файл: '" + entry.target + "'.", kind::Event, 2);
       ++applied;

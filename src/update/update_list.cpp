@@ -1,6 +1,7 @@
 #include "update/update_list.h"
 
 #include "core/text.h"
+#include "platform/native_path.h"
 #include "platform/paths.h"
 #include "translit/cp1251.h"
 #include "translit/text_file.h"
@@ -75,7 +76,7 @@ std::string withPlatformDelimiters(std::string path) {
 
 std::filesystem::path realFolder(const std::string& folder) {
   const std::filesystem::path normal =
-      std::filesystem::path(platform::withoutTrailingDelimiter(folder)).lexically_normal();
+      platform::nativePath(platform::withoutTrailingDelimiter(folder)).lexically_normal();
   std::error_code ec;
   const std::filesystem::path real = std::filesystem::weakly_canonical(normal, ec);
   return ec ? normal : real;
@@ -180,7 +181,7 @@ InstallGuard::InstallGuard(EntryFolders folders) : m_folders(std::move(folders))
 
 // The last element itself is not followed: installing replaces a link, never what it points to.
 std::filesystem::path InstallGuard::realTarget(const std::string& path) const {
-  const std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+  const std::filesystem::path normal = platform::nativePath(path).lexically_normal();
   const std::filesystem::path parent = normal.parent_path();
   auto known = m_realFolders.find(parent);
   if (known == m_realFolders.end()) {

@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "files/crc32.h"
+#include "platform/native_path.h"
 #include "update/zip_error_text.h"
 
 #include <zip.h>
@@ -77,7 +78,7 @@ bool ZipReader::extract(const std::string& name, const std::string& target) {
               : !written ? "ошибка записи файла " + target
                          : "размер или контрольная сумма файла " + name + " не совпадают с оглавлением архива";
     std::error_code ignored;
-    std::filesystem::remove(target, ignored);
+    std::filesystem::remove(platform::nativePath(target), ignored);
     return false;
   }
   return true;
