@@ -1,5 +1,6 @@
 #include "support/recording_program.h"
 
+#include "platform/native_path.h"
 #include "support/scratch_dir.h"
 
 #include <chrono>
@@ -17,12 +18,13 @@ const std::vector<std::string> AwkwardNames = {
 };
 
 void writeRecordingProgram(const std::string& path) {
-  fs::create_directories(fs::path(path).parent_path());
+  const fs::path program = platform::nativePath(path);
+  fs::create_directories(program.parent_path());
   // NUL after each argument, written aside and renamed, so a reader never sees half a record.
   writeFile(path, "#!/bin/sh\n"
                   "{ printf '%s\\0' \"$0\"; for arg; do printf '%s\\0' \"$arg\"; done; } > \"$0.part\"\n"
                   "mv \"$0.part\" \"$0.argv\"\n");
-  fs::permissions(path, fs::perms::owner_all);
+  fs::permissions(program, fs::perms::owner_all);
 }
 
 std::optional<std::vector<std::string>> recordedArguments(const std::string& path) {

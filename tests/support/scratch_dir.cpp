@@ -1,5 +1,7 @@
 #include "support/scratch_dir.h"
 
+#include "platform/native_path.h"
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,15 +23,16 @@ ScratchDir::ScratchDir() {
 }
 
 ScratchDir::~ScratchDir() {
+  const fs::path root = platform::nativePath(m_path);
   std::error_code ec;
   // Tests may leave read-only folders behind; open them up so everything can go.
-  for (auto it = fs::recursive_directory_iterator(m_path, ec);
+  for (auto it = fs::recursive_directory_iterator(root, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   }
-  fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(m_path, ec);
+  fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(root, ec);
 }
 
 std::string ScratchDir::operator/(std::string_view name) const {
@@ -52,7 +55,7 @@ std::string readFile(const std::string& path) {
 
 bool exists(const std::string& path) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+  return fs::exists(fs::symlink_status(platform::nativePath(path), ec));
 }
 
 namespace {
