@@ -14,7 +14,7 @@ ensure_packages "${VEXBASE_MINGW_PACKAGES[@]}"
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR= \
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw-w64.cmake" -DVEXBASE_MINGW_PREFIX="$prefix" \
-  -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DCMAKE_PREFIX_PATH="$prefix" -DZLIB_USE_STATIC_LIBS=ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DVEXBASE_BUILD_TESTS="${VEXBASE_WINDOWS_TESTS:-ON}" -DVEXBASE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"
 
@@ -33,6 +33,8 @@ cp "$prefix"/plugins/tls/*.dll "$package/tls/" 2>/dev/null || true
 cp /usr/share/qt6/translations/qtbase_ru.qm "$package/translations/"
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 cp "$runtime"/{libstdc++-6,libgcc_s_seh-1}.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$package/"
+# Debug symbols stay in the build folder: the package carries the bare code.
+find "$package" \( -name '*.exe' -o -name '*.dll' -o -name '*.dsfx' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 mkdir -p dist
 rm -f dist/vexbase-win64.zip
 (cd "$build/package" && zip -qr9 "$root/dist/vexbase-win64.zip" vexbase)

@@ -92,7 +92,7 @@ build_libmicrohttpd() {
     "$source/configure" --host=$triplet --prefix="$prefix" --enable-static --disable-shared --disable-https \
       --disable-doc --disable-examples --disable-curl --disable-nls >/dev/null &&
     make -j"$(nproc)" -C src/microhttpd >/dev/null && make -C src/microhttpd install >/dev/null &&
-    make -C src/include install >/dev/null)
+    make -C src/include install >/dev/null && install -D -m 644 libmicrohttpd.pc "$prefix/lib/pkgconfig/libmicrohttpd.pc")
 }
 
 build_libzip() {
@@ -111,7 +111,8 @@ build_qt() {
   cmake_cross "$source" "$cache/build/qt6-base" -DQT_HOST_PATH=/usr \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_openssl=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_dynamicgl=OFF
 }
 
 timed curl build_curl
