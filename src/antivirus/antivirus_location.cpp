@@ -1,12 +1,42 @@
 #include "antivirus/antivirus_location.h"
 
+#include "files/file_info.h"
+#include "platform/long_path_name.h"
+#include "platform/paths.h"
+#include "platform/processes.h"
 #include "translit/cp1251.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace vex {
 
-std::string FindAntivirusFolder() { return {}; }
+namespace {
+
+bool isResidentMonitor(const std::string& fileName) {
+  std::string upper = fileName;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "SPIDER.EXE" || upper == "SPIDERNT.EXE";
+}
+
+} // namespace
+
+std::string findAntivirusFolderIn(const std::vector<std::string>& runningPrograms, const std::string& windowsFolder) {
+  for (const std::string& program : runningPrograms) {
+    const std::size_t delimiter = program.find_last_of("\\/");
+    if (delimiter == std::string::npos || !isResidentMonitor(program.substr(delimiter + 1))) continue;
+    const std::string folder = program.substr(0, delimiter + 1);
+    if (entryExists(folder + "drweb32.dll")) return platform::withTrailingDelimiter(platform::longPathName(folder));
+  }
+  // A drive letter and its colon, as Windows names its folders.
+  if (windowsFolder.size() >= 2 && std::isalpha(static_cast<unsigned char>(windowsFolder[0])) && windowsFolder[1] == ':') {
+    const std::string standard = windowsFolder.substr(0, 2) + "\\program files\\drweb\\";
+    if (entryExists(standard + "drweb32w.exe")) return standard;
+  }
+  return {};
+}
+
+std::string FindAntivirusFolder() { return findAntivirusFolderIn(platform::runningExecutablePaths(), platform::winDir()); }
 
 std::string DetectAntivirusVersion(const platform::RegistryStore& registry) {
   std::vector<std::string> versions =
