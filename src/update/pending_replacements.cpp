@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "platform/native_path.h"
+#include "platform/restart_replacement.h"
 #include "translit/text_file.h"
 #include "files/file_info.h"
 
@@ -41,11 +42,14 @@ bool PendingReplacements::write(const std::vector<Entry>& entries) const {
   return writeTextFile(m_listPath, text, true);
 }
 
+// The system is asked too, where it can replace files as it starts: whichever comes first
+// puts the file in place, and the other then finds nothing left to move.
 bool PendingReplacements::schedule(const std::string& staged, const std::string& target) const {
+  const bool bySystem = platform::replaceAtSystemStart(staged, target);
   std::vector<Entry> entries = read();
   std::erase_if(entries, [&target](const Entry& entry) { return entry.target == target; });
   entries.push_back({staged, target});
-  return write(entries);
+  return write(entries) || bySystem;
 }
 
 void PendingReplacements::cancel(const std::string& target, EventLog& log) const {

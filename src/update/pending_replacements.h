@@ -10,13 +10,13 @@ namespace vex {
 
 // Files that could not be replaced during an update, waiting beside their target under a
 // staging name. The list lives in the settings folder and is worked off at the next start
-// of the program (the counterpart of a replacement at the next system start).
+// of the program; where the system can replace files as it starts (Windows), it is asked too.
 class PendingReplacements {
 public:
   explicit PendingReplacements(std::string listPath) : m_listPath(std::move(listPath)) {}
 
-  // Adds "staged -> target" in place of an earlier entry for the same target; false when the
-  // list cannot be written.
+  // Adds "staged -> target" in place of an earlier entry for the same target; false when
+  // neither the list could be written nor the system took the replacement.
   bool schedule(const std::string& staged, const std::string& target) const;
   // The target has just been installed: a copy still waiting for it is older, so its entry
   // goes and its staged file with it.
