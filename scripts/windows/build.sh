@@ -23,7 +23,7 @@ package=$build/package/vexbase
 rm -rf "$build/package"
 mkdir -p "$package/platforms" "$package/styles" "$package/tls" "$package/translations" "$package/data"
 cp "$build/vexbase.exe" "$package/"
-cp "$build"/data/*.dsfx "$package/data/"
+cp "$build"/data/{zip_gui32,zip_dos_junior}.dsfx "$package/data/"
 for data_file in data/*.*; do cp "$data_file" "$package/"; done
 cp scripts/windows/readme.txt "$package/readme.txt"
 cp "$prefix"/bin/Qt6{Core,Gui,Widgets,Network}.dll "$package/"

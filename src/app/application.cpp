@@ -12,6 +12,7 @@
 #include "app/update_frame.h"
 #include "app/voice.h"
 #include "files/file_info.h"
+#include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
@@ -24,7 +25,6 @@
 #include "update/pending_replacements.h"
 
 #include <cstdlib>
-#include <iostream>
 
 namespace vex {
 
@@ -106,7 +106,7 @@ void Application::loadSettings() {
 void Application::applyStartupValues() {
   m_engine.fixCopyOptions(copyOptionsOf(m_engine.settings));
   m_engine.log.setFilters(logFiltersOf(m_engine.settings));
-  if (m_engine.settings.checked("console")) m_engine.log.setConsoleEcho(&std::cout);
+  if (m_engine.settings.checked("console")) m_engine.log.setConsoleEcho(&platform::debugConsole());
 }
 
 // Said once the log file is open, so the report keeps it too. A box only for a user who

@@ -1,3 +1,7 @@
 #include "app/program.h"
+#include "platform/console.h"
 
-int main(int argc, char** argv) { return vex::runProgram(argc, argv); }
+int main(int argc, char** argv) {
+  vex::platform::useParentConsole();
+  return vex::runProgram(argc, argv);
+}
