@@ -86,8 +86,11 @@ bool FolderRoutines::PrepareFolder(const std::string& folder) const {
 bool FolderRoutines::replaceFolder(const std::string& fresh, const std::string& folder) const {
   const std::string target = platform::withoutTrailingDelimiter(folder);
   const bool hadFolder = entryExists(target);
-  // The old folder goes where nothing else lives: a name of our own, made for this.
-  const std::optional<std::string> old = hadFolder ? platform::createStagingFolder(target, "old", false) : std::nullopt;
+  // The old folder goes where nothing else lives: into a folder of our own, made for this.
+  // Into it, not onto it: Windows renames a folder onto no other folder, even an empty one.
+  const std::optional<std::string> staging =
+      hadFolder ? platform::createStagingFolder(target, "old", false) : std::nullopt;
+  const std::optional<std::string> old = staging ? std::optional(*staging + "/old") : std::nullopt;
   const fs::path nativeTarget = platform::nativePath(target);
   std::error_code ec;
   if (hadFolder && !old) ec = std::make_error_code(std::errc::permission_denied);
@@ -96,11 +99,11 @@ bool FolderRoutines::replaceFolder(const std::string& fresh, const std::string& 
   if (ec) {
     std::error_code restoreError;
     if (old && !entryExists(target)) fs::rename(platform::nativePath(*old), nativeTarget, restoreError);
-    if (old && isFolder(*old)) TarnKillDir(*old);
+    if (staging && isFolder(*staging)) TarnKillDir(*staging);
     TarnKillDir(fresh);
     return false;
   }
-  if (old) TarnKillDir(*old);
+  if (staging) TarnKillDir(*staging);
   return true;
 }
 
