@@ -1,6 +1,7 @@
 #include "antivirus/antivirus_location.h"
 
 #include "support/scratch_dir.h"
+#include "support/posix_only.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr const char* VersionsKey = "\\Software\\Doctor Web, Ltd.\\Dr.Web";
 
 TEST(DetectAntivirusVersion, TheLastVersionKeyWithoutItsDots) {
+  SKIP_ON_WINDOWS(vex::test::SystemRegistry);
   struct Case {
     std::vector<std::string> keys;
     const char* version;

@@ -2,6 +2,7 @@
 
 #include "distribution/pe_image.h"
 #include "support/scratch_dir.h"
+#include "support/posix_only.h"
 
 #include <gmock/gmock.h>
 
@@ -45,7 +46,9 @@ protected:
     test::writeFile(dir / "b/deep/drweb/drweb32.dll", imageWithVersion(4, 32));
     test::writeFile(dir / "c/engine-only/drweb32.dll", imageWithVersion(4, 44));
     // A link back up the tree must not make the search go round for ever.
+#ifndef _WIN32
     fs::create_directory_symlink(dir.path(), dir / "a/loop");
+#endif
   }
   std::vector<std::string> search(SearchTarget target, bool all) {
     std::vector<std::string> lines;
@@ -56,11 +59,12 @@ protected:
   test::ScratchDir dir;
 };
 
+// The search names the folders it finds as the system writes them.
 TEST_F(InstallationSearchTest, FindsEveryScannerOrEveryEngine) {
   EXPECT_THAT(search(SearchTarget::Scanner, true),
-              UnorderedElementsAre(dir / "a/drweb->433", dir / "b/deep/drweb->432"));
-  EXPECT_THAT(search(SearchTarget::Engine, true),
-              UnorderedElementsAre(dir / "b/deep/drweb->432", dir / "c/engine-only->444"));
+              UnorderedElementsAre(test::systemPath(dir / "a/drweb->433"), test::systemPath(dir / "b/deep/drweb->432")));
+  EXPECT_THAT(search(SearchTarget::Engine, true), UnorderedElementsAre(test::systemPath(dir / "b/deep/drweb->432"),
+                                                                       test::systemPath(dir / "c/engine-only->444")));
 }
 
 TEST_F(InstallationSearchTest, StopsAfterTheFirstFindOrWhenAsked) {
@@ -72,6 +76,7 @@ TEST_F(InstallationSearchTest, StopsAfterTheFirstFindOrWhenAsked) {
 }
 
 TEST_F(InstallationSearchTest, LinksToFoldersAreNotFollowed) {
+  SKIP_ON_WINDOWS(vex::test::NoSymbolicLinks);
   test::ScratchDir elsewhere;
   fs::create_directories(elsewhere / "drweb");
   test::writeFile(elsewhere / "drweb/drweb32w.exe", imageWithVersion(4, 33));
@@ -92,6 +97,7 @@ TEST_F(InstallationSearchTest, FoldersOfAnotherFileSystemAreNotEntered) {
   EXPECT_TRUE(lines.empty());
 }
 
+#ifdef __linux__
 // A real mount beneath the searched folder, where one can be written to without rights: the
 // memory file system /dev/shm inside /dev.
 TEST(InstallationSearch, StaysOnTheFileSystemOfTheRoot) {
@@ -114,6 +120,7 @@ TEST(InstallationSearch, StaysOnTheFileSystemOfTheRoot) {
   EXPECT_THAT(fromDevices, ::testing::Not(::testing::Contains(folder + "->433")));
   EXPECT_THAT(fromItsOwnRoot, ::testing::Contains(folder + "->433"));
 }
+#endif
 
 TEST_F(InstallationSearchTest, AFolderWithoutInstallationsFindsNothing) {
   fs::create_directories(dir / "empty");

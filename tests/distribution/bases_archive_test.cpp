@@ -5,6 +5,7 @@
 #include "update/zip_reader.h"
 
 #include "support/engine_fixture.h"
+#include "platform/paths.h"
 
 #include <gmock/gmock.h>
 #include <zip.h>
@@ -82,8 +83,11 @@ protected:
 TEST_F(BasesArchiveTest, MatchingFilesArePackedButNotTheArchiveItself) {
   ASSERT_TRUE(make()) << ::testing::PrintToString(logged());
   EXPECT_THAT(membersOf(bases + "bases.zip"), ElementsAre("drw50001.vdb", "drweb.txt", "drwtoday.vdb"));
-  ZipReader reader(bases + "bases.zip");
-  ASSERT_TRUE(reader.extract("drwtoday.vdb", dir / "out.vdb"));
+  {
+    // Closed again at once: Windows replaces no file that is open.
+    ZipReader reader(bases + "bases.zip");
+    ASSERT_TRUE(reader.extract("drwtoday.vdb", dir / "out.vdb"));
+  }
   EXPECT_EQ(test::readFile(dir / "out.vdb"), "today's base");
   const auto lines = logged();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Файл успешно удален \"" + bases + "bases.zip\"."), lines.end());
@@ -130,9 +134,10 @@ TEST_F(BasesArchiveTest, ANameWithoutAFolderFallsBackBesideTheBases) {
     settings.setText("zipfile", name);
     ASSERT_TRUE(make()) << name;
     EXPECT_THAT(membersOf(dir / "bases.zip"), ElementsAre("drw50001.vdb", "drweb.txt", "drwtoday.vdb")) << name;
+    const std::string beside = dir.path() + platform::PathDelimiter + "bases.zip";
     EXPECT_EQ(logged().front(), "Имя архива '" + std::string(name) +
-                                    "' не задано полным путем: архив будет создан как " + (dir / "bases.zip") + ".");
-    EXPECT_EQ(logged().back(), "Zip-архив создан " + (dir / "bases.zip") + ".");
+                                    "' не задано полным путем: архив будет создан как " + beside + ".");
+    EXPECT_EQ(logged().back(), "Zip-архив создан " + beside + ".");
   }
   EXPECT_FALSE(fs::exists(".zip"));
   EXPECT_FALSE(fs::exists("bases.zip"));

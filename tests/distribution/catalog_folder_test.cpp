@@ -2,6 +2,7 @@
 
 #include "settings/control_inventory.h"
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@ TEST(CatalogFolder, EndangeringIsJudgedOnNormalisedPaths) {
 }
 
 TEST(CatalogFolder, ResolvesTheFolderOfLdirpath) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   const PathVarFolders variables{"/opt/vexbase/", "/home/u/.local/share/vexbase/system",
                                  "/home/u/.config/vexbase/"};
   const std::pair<std::string, std::string> cases[] = {
@@ -70,6 +72,7 @@ TEST_F(CatalogFolderPicker, RefusesTheBasesAndWhatHoldsThem) {
 }
 
 TEST_F(CatalogFolderPicker, RefusesAFolderItCannotWrite) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string readOnly = dir / "ro";
   fs::create_directory(readOnly);
   chmod(readOnly.c_str(), 0555);

@@ -1,15 +1,19 @@
 #include "distribution/catalog_request.h"
 
 #include "core/build_info.h"
+#include "platform/file_descriptor.h"
 #include "support/scratch_dir.h"
+#include "support/posix_only.h"
 
 #include <gmock/gmock.h>
 
+#ifdef __linux__
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstddef>
@@ -41,8 +45,7 @@ public:
 
 std::string contentOf(const CatalogFile& file) {
   std::string content(file.size(), '\0');
-  const ssize_t read = pread(file.fd(), content.data(), content.size(), 0);
-  return read == static_cast<ssize_t>(content.size()) ? content : "<short read>";
+  return platform::readAt(file.fd(), content.data(), content.size(), 0) ? content : "<short read>";
 }
 
 class CatalogRequestTest : public ::testing::Test {
@@ -53,8 +56,10 @@ protected:
     test::writeFile(catalog + "/drweb32.lst", "[Files]\n");
     test::writeFile(catalog + "/bases/drwtoday.vdb", "virus base");
     test::writeFile(dir / "secret.txt", "outside the catalog");
+#ifndef _WIN32
     std::filesystem::create_symlink(dir / "secret.txt", catalog + "/leak.txt");
     std::filesystem::create_symlink("drweb32.lst", catalog + "/alias.lst");
+#endif
     config.catalogFolder = catalog;
     config.commandPassword = "s3cret";
   }
@@ -135,6 +140,7 @@ TEST_F(CatalogRequestTest, FolderIsNotAFile) {
 }
 
 TEST_F(CatalogRequestTest, LinkInsideTheCatalogToAFileInsideIsServed) {
+  SKIP_ON_WINDOWS(vex::test::NoSymbolicLinks);
   const CatalogResponse response = answer("/alias.lst");
   EXPECT_EQ(response.status, 200u);
   EXPECT_EQ(contentOf(response.file), "[Files]\n");
@@ -152,10 +158,12 @@ TEST_F(CatalogRequestTest, NothingOutsideTheCatalogIsServed) {
 }
 
 TEST_F(CatalogRequestTest, LinkWithAnAbsoluteTargetIsNotFollowed) {
+  SKIP_ON_WINDOWS(vex::test::NoSymbolicLinks);
   std::filesystem::create_symlink(catalog + "/drweb32.lst", catalog + "/absolute.lst");
   expectNotFound("/absolute.lst");
 }
 
+#ifdef __linux__
 // Makes openat2 fail with ENOSYS on the calling thread only, as on a kernel without it.
 bool withoutOpenat2() {
   sock_filter filter[] = {
@@ -183,6 +191,7 @@ TEST_F(CatalogRequestTest, ConfinedWithoutOpenat2Too) {
   if (!filtered) GTEST_SKIP() << "no seccomp filter on this system";
   EXPECT_THAT(statuses, ElementsAre(200u, 200u, 200u, 404u, 404u, 404u, 404u));
 }
+#endif
 
 TEST_F(CatalogRequestTest, OverlongPathIsNotCutToAnotherFile) {
   expectNotFound("/drweb32.lst" + std::string(300, 'x'));
@@ -311,11 +320,13 @@ TEST_F(CatalogRequestTest, CommandsWhileBusyAreRefused) {
 
 TEST_F(CatalogRequestTest, DetailedLogLinesForFilesAndWrongRequests) {
   config.detailedLog = true;
-  const CatalogResponse found = answer("/bases/drwtoday.vdb");
+  CatalogResponse found = answer("/bases/drwtoday.vdb");
+  // Both sides with the system's delimiter, in which the program writes the file's path.
+  for (CatalogLogLine& line : found.log) line.text = test::systemPath(line.text);
   EXPECT_THAT(found.log, ElementsAre(CatalogLogLine{
-                             "Отвечаем на запрос /bases/drwtoday.vdb: код 200, размер 10, тип "
-                             "'application/untyped-data', файл '" +
-                                 catalog + "/bases/drwtoday.vdb'.",
+                             test::systemPath("Отвечаем на запрос /bases/drwtoday.vdb: код 200, размер 10, тип "
+                                              "'application/untyped-data', файл '" +
+                                              catalog + "/bases/drwtoday.vdb'."),
                              kind::NoError, 1}));
   const CatalogResponse missing = answer("/nothing.vdb");
   EXPECT_THAT(missing.log, ElementsAre(CatalogLogLine{

@@ -3,17 +3,18 @@
 #include "distribution/pe_image.h"
 #include "settings/control_inventory.h"
 #include "support/engine_fixture.h"
+#include "translit/cp1251.h"
 #include "translit/text_file.h"
 #include "files/crc32.h"
+#include "platform/native_path.h"
 #include "update/update_list.h"
+#include "support/posix_only.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 namespace vex {
 namespace {
@@ -39,8 +40,8 @@ void stampDate(const std::string& path) {
   day.tm_mday = 30;
   day.tm_hour = 12;
   day.tm_isdst = -1;
-  const timeval times[2] = {{std::mktime(&day), 0}, {std::mktime(&day), 0}};
-  utimes(path.c_str(), times);
+  const auto noon = std::chrono::system_clock::from_time_t(std::mktime(&day));
+  fs::last_write_time(platform::nativePath(path), std::chrono::file_clock::from_sys(noon));
 }
 
 std::set<std::string> namesIn(const std::string& folder) {
@@ -89,7 +90,8 @@ protected:
     return lines;
   }
   UpdateList list() const { return UpdateList::parse(test::readFile(catalog + "/drweb32.lst")); }
-  Lines page() const { return splitLines(test::readFile(catalog + "/index.html")); }
+  // The page is in the system's own text: cp1251 on Windows.
+  Lines page() const { return splitLines(decodeText(test::readFile(catalog + "/index.html"))); }
   bool pageHas(const std::string& line) const {
     const Lines lines = page();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -279,6 +281,7 @@ TEST_F(CatalogTest, WithoutInitialiseOldFilesStayButAreNotListed) {
 }
 
 TEST_F(CatalogTest, NamesThatWouldBreakTheListAreSkipped) {
+  SKIP_ON_WINDOWS(vex::test::NoSuchNames);
   put(bases + "/a,b.vdb", "comma");
   put(bases + "/line\nbreak.vdb", "line feed");
   put(bases + "/good.vdb", "good");
@@ -301,6 +304,7 @@ TEST_F(CatalogTest, NamesThatWouldBreakTheListAreSkipped) {
 // Clients that put names into their requests unencoded would ask for another file: such
 // names stay out of the catalog; those that fit an address go in as they are.
 TEST_F(CatalogTest, NamesThatWouldBreakAnAddressAreSkipped) {
+  SKIP_ON_WINDOWS(vex::test::NoSuchNames);
   const std::vector<std::string> unfit = {"drw 1.vdb", "drw#2.vdb", "drw%3.vdb", "drw?4.vdb", "дрв5.vdb"};
   for (const std::string& name : unfit) put(bases + "/" + name, "unfit");
   put(bases + "/drw(6)&x=y;z+w.vdb", "fits");
@@ -315,6 +319,7 @@ TEST_F(CatalogTest, NamesThatWouldBreakAnAddressAreSkipped) {
 }
 
 TEST_F(CatalogTest, AFailedCopyEndsItsFolderOnly) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   put(bases + "/drw1.vdb", "one");
   put(bases + "/drw2.vdb", "two");
   put(bases + "/drw3.vdb", "three");

@@ -2,6 +2,8 @@
 #include "settings/control_inventory.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
+#include "platform/paths.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -14,10 +16,16 @@ namespace fs = std::filesystem;
 using Line = test::RecordingUiPort::LogLine;
 
 Line CopyLine(const std::string& name) { return {"MCop: Копируем файл: " + name + ".", kind::MultiCopyNoError, 0}; }
-Line CopiedLine(const std::string& target) {
-  return {"MCop: Успешно скопирован в : " + target + ".", kind::MultiCopyNoError, 1};
+// The copy of a file in a folder, named with the system's delimiter.
+std::string copyIn(const std::string& folder, const std::string& name) {
+  return folder + platform::PathDelimiter + name;
 }
-Line CopyErrorLine(const std::string& target) { return {"MCop: Ошибка копирования: " + target + ".", kind::Error, 3}; }
+Line CopiedLine(const std::string& folder, const std::string& name) {
+  return {"MCop: Успешно скопирован в : " + copyIn(folder, name) + ".", kind::MultiCopyNoError, 1};
+}
+Line CopyErrorLine(const std::string& folder, const std::string& name) {
+  return {"MCop: Ошибка копирования: " + copyIn(folder, name) + ".", kind::Error, 3};
+}
 Line UnusableLine(const std::string& folder) {
   return {"MCop: Невозможно инициализировать каталог: " + folder + ".", kind::Error, 3};
 }
@@ -64,9 +72,9 @@ TEST_F(MultiCopyTest, CopiesEveryListedTypeIntoEveryFolder) {
   MultiCopy copy(services(), settings);
   EXPECT_TRUE(copy.run());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
-      CopyLine("drweb32.dll"), CopiedLine(one + "/drweb32.dll"), CopiedLine(two + "/drweb32.dll"),
-      CopyLine("drweb32.vdb"), CopiedLine(one + "/drweb32.vdb"), CopiedLine(two + "/drweb32.vdb"),
-      CopyLine("drwebase.VDB"), CopiedLine(one + "/drwebase.VDB"), CopiedLine(two + "/drwebase.VDB"),
+      CopyLine("drweb32.dll"), CopiedLine(one, "drweb32.dll"), CopiedLine(two, "drweb32.dll"),
+      CopyLine("drweb32.vdb"), CopiedLine(one, "drweb32.vdb"), CopiedLine(two, "drweb32.vdb"),
+      CopyLine("drwebase.VDB"), CopiedLine(one, "drwebase.VDB"), CopiedLine(two, "drwebase.VDB"),
       DoneLine(2)}));
   for (const std::string& folder : {one, two}) {
     EXPECT_EQ(test::readFile(folder + "/drweb32.vdb"), "main base");
@@ -94,7 +102,7 @@ TEST_F(MultiCopyTest, EndMarkerEntriesAreNeverFolders) {
 
   EXPECT_TRUE(MultiCopy(services(), settings).run());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
-      CopyLine("drweb32.dll"), CopiedLine(one + "/drweb32.dll"), DoneLine(1)}));
+      CopyLine("drweb32.dll"), CopiedLine(one, "drweb32.dll"), DoneLine(1)}));
   EXPECT_FALSE(fs::exists("#eol"));
   EXPECT_FALSE(fs::exists("#eol and more"));
 }
@@ -106,8 +114,8 @@ TEST_F(MultiCopyTest, ExtensionsAreComparedWithoutRegardToCase) {
 
   EXPECT_TRUE(MultiCopy(services(), settings).run());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
-      CopyLine("drweb32.vdb"), CopiedLine(one + "/drweb32.vdb"),
-      CopyLine("drwebase.VDB"), CopiedLine(one + "/drwebase.VDB"), DoneLine(1)}));
+      CopyLine("drweb32.vdb"), CopiedLine(one, "drweb32.vdb"),
+      CopyLine("drwebase.VDB"), CopiedLine(one, "drwebase.VDB"), DoneLine(1)}));
 }
 
 TEST_F(MultiCopyTest, NoExtensionsCopiesNothingAndSucceeds) {
@@ -120,6 +128,7 @@ TEST_F(MultiCopyTest, NoExtensionsCopiesNothingAndSucceeds) {
 }
 
 TEST_F(MultiCopyTest, FolderThatCannotBeWrittenFailsTheRunWhileOthersGetTheirCopies) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string locked = dir / "locked", one = dir / "one";
   fs::create_directory(locked);
   chmod(locked.c_str(), 0555);
@@ -130,8 +139,8 @@ TEST_F(MultiCopyTest, FolderThatCannotBeWrittenFailsTheRunWhileOthersGetTheirCop
   MultiCopy copy(services(), settings);
   EXPECT_FALSE(copy.run());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
-      CopyLine("drweb32.vdb"), CopyErrorLine(locked + "/drweb32.vdb"), CopiedLine(one + "/drweb32.vdb"),
-      CopyLine("drwebase.VDB"), CopyErrorLine(locked + "/drwebase.VDB"), CopiedLine(one + "/drwebase.VDB"),
+      CopyLine("drweb32.vdb"), CopyErrorLine(locked, "drweb32.vdb"), CopiedLine(one, "drweb32.vdb"),
+      CopyLine("drwebase.VDB"), CopyErrorLine(locked, "drwebase.VDB"), CopiedLine(one, "drwebase.VDB"),
       FailedLine}));
   EXPECT_EQ(copy.counts().copied, 2u);
   EXPECT_EQ(copy.counts().failed, 2u);
@@ -139,6 +148,7 @@ TEST_F(MultiCopyTest, FolderThatCannotBeWrittenFailsTheRunWhileOthersGetTheirCop
 }
 
 TEST_F(MultiCopyTest, FolderThatCannotBeCreatedIsSkipped) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string locked = dir / "locked", one = dir / "one";
   fs::create_directory(locked);
   chmod(locked.c_str(), 0555);
@@ -149,7 +159,7 @@ TEST_F(MultiCopyTest, FolderThatCannotBeCreatedIsSkipped) {
   MultiCopy copy(services(), settings);
   EXPECT_FALSE(copy.run());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
-      UnusableLine(locked + "/new"), CopyLine("drweb32.dll"), CopiedLine(one + "/drweb32.dll"), FailedLine}));
+      UnusableLine(locked + "/new"), CopyLine("drweb32.dll"), CopiedLine(one, "drweb32.dll"), FailedLine}));
   EXPECT_EQ(copy.counts().targets, 1u);
 }
 
@@ -157,8 +167,8 @@ TEST_F(MultiCopyTest, IdenticalFilesAreLeftAloneAndOthersStay) {
   const std::string one = dir / "one";
   fs::create_directory(one);
   test::writeFile(one + "/drweb32.vdb", "main base");
-  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(72);
-  fs::last_write_time(one + "/drweb32.vdb", stamp);
+  fs::last_write_time(one + "/drweb32.vdb", fs::file_time_type::clock::now() - std::chrono::hours(72));
+  const auto stamp = fs::last_write_time(one + "/drweb32.vdb"); // Windows keeps whole seconds
   test::writeFile(one + "/drwebase.VDB", "outdated");
   test::writeFile(one + "/local.vdb", "kept");
   setFolders({one + "/"});
@@ -170,13 +180,15 @@ TEST_F(MultiCopyTest, IdenticalFilesAreLeftAloneAndOthersStay) {
   EXPECT_EQ(test::readFile(one + "/local.vdb"), "kept");
   const std::vector<std::string> texts = logged();
   EXPECT_NE(std::find(texts.begin(), texts.end(),
-                      "SmartCopy: файл '" + one + "/drweb32.vdb' уже существует и идентичен."),
+                      "SmartCopy: файл '" + copyIn(one, "drweb32.vdb") + "' уже существует и идентичен."),
             texts.end());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
-      CopyLine("drweb32.vdb"), CopiedLine(one + "/drweb32.vdb"),
-      CopyLine("drwebase.VDB"), CopiedLine(one + "/drwebase.VDB"), DoneLine(1)}));
+      CopyLine("drweb32.vdb"), CopiedLine(one, "drweb32.vdb"),
+      CopyLine("drwebase.VDB"), CopiedLine(one, "drwebase.VDB"), DoneLine(1)}));
 }
 
+// Symbolic links need a privilege on Windows.
+#ifndef _WIN32
 TEST_F(MultiCopyTest, BasesFolderAndFoldersInsideItAreRefused) {
   const std::string one = dir / "one", link = dir / "link";
   ASSERT_EQ(symlink(bases.c_str(), link.c_str()), 0);
@@ -187,11 +199,12 @@ TEST_F(MultiCopyTest, BasesFolderAndFoldersInsideItAreRefused) {
   EXPECT_FALSE(copy.run());
   EXPECT_EQ(multiCopyLines(), (std::vector<Line>{
       UnusableLine(bases), UnusableLine(bases), UnusableLine(dir / "one/../bases"), UnusableLine(link),
-      UnusableLine(bases + "/inner"), CopyLine("drweb32.dll"), CopiedLine(one + "/drweb32.dll"),
+      UnusableLine(bases + "/inner"), CopyLine("drweb32.dll"), CopiedLine(one, "drweb32.dll"),
       FailedLine}));
   EXPECT_FALSE(fs::exists(bases + "/inner"));
   EXPECT_EQ(test::readFile(bases + "/drweb32.dll"), "engine");
 }
+#endif
 
 TEST_F(MultiCopyTest, BackupCopiesEndWithABox) {
   setFolders({dir / "one/"});
@@ -222,7 +235,8 @@ TEST_F(MultiCopyPathsTest, FoldersThatPassAreKeptWithTheirDelimiter) {
   fs::create_directory(one);
   setFolders({one, two + "/"});
 
-  EXPECT_EQ(checkMultiCopyPaths(services(), settings), (std::vector<std::string>{one + "/", two + "/"}));
+  EXPECT_EQ(checkMultiCopyPaths(services(), settings),
+            (std::vector<std::string>{one + platform::PathDelimiter, two + platform::PathDelimiter}));
   EXPECT_TRUE(fs::is_directory(two)) << "a missing folder is created";
   EXPECT_TRUE(ui.questions().empty());
   EXPECT_EQ(loggedLines().back(),
@@ -233,6 +247,7 @@ TEST_F(MultiCopyPathsTest, FoldersThatPassAreKeptWithTheirDelimiter) {
 }
 
 TEST_F(MultiCopyPathsTest, FailingFoldersAreOfferedForRemoval) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string locked = dir / "locked", good = dir / "good";
   fs::create_directory(locked);
   chmod(locked.c_str(), 0555);
@@ -271,6 +286,7 @@ struct Preparer {
 using Action = FolderOffer::Action;
 
 TEST(MultiCopyFolderOffer, BrowsedFolder) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   const std::vector<std::string> listed{"/srv/Mirror/"};
   Preparer prepare;
 
@@ -292,6 +308,7 @@ TEST(MultiCopyFolderOffer, BrowsedFolder) {
 }
 
 TEST(MultiCopyFolderOffer, TypedFolder) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   const std::vector<std::string> listed{"/srv/mirror/", "relative"};
   Preparer prepare;
 

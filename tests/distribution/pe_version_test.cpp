@@ -69,8 +69,10 @@ TEST_F(PeVersionTest, NoDescriptionGivesEmpty) {
 TEST_F(PeVersionTest, FilesThatAreNoPeImagesGiveEmpty) {
   EXPECT_EQ(GetFileDescription(dir / "missing.exe"), "");
   EXPECT_EQ(GetFileDescription(dir.path()), "");
+#ifndef _WIN32
   ASSERT_EQ(mkfifo((dir / "pipe.exe").c_str(), 0600), 0);
   EXPECT_EQ(GetFileDescription(dir / "pipe.exe"), ""); // returns at once, no writer needed
+#endif
   EXPECT_EQ(GetFileDescription(write("")), "");
   EXPECT_EQ(GetFileDescription(write("MZ")), "");
   EXPECT_EQ(GetFileDescription(write("plain text, not a program\n")), "");

@@ -2,6 +2,7 @@
 #include "files/file_checksum.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -59,6 +60,7 @@ TEST_F(FileChecksumTest, MissingFileIsZeroWithoutAWord) {
 }
 
 TEST_F(FileChecksumTest, UnreadableFileShowsTheErrorAndThePath) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string path = dir / "locked.vdb";
   test::writeFile(path, "data");
   chmod(path.c_str(), 0);

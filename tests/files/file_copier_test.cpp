@@ -2,12 +2,15 @@
 #include "files/file_info.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace vex {
 namespace {
@@ -15,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using Line = test::RecordingUiPort::LogLine;
 
-// Lets a test make writes past a size fail, as on a full disk.
+#ifndef _WIN32
+// Lets a test make writes past a size fail, as on a full disk (POSIX only: Windows has no
+// file size limit to set).
 class FileSizeLimit {
 public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -33,6 +38,7 @@ private:
   rlimit m_saved{};
   void (*m_oldHandler)(int) = nullptr;
 };
+#endif
 
 bool isWritable(const std::string& path) {
   struct stat st {};
@@ -103,8 +109,8 @@ TEST_F(FileCopierTest, CopyOntoItsOwnPathIsRefusedEvenWhenQuiet) {
 
 TEST_F(FileCopierTest, NewTargetIsCopiedWithTheSourceStamps) {
   test::writeFile(source, "fresh base");
-  const fs::file_time_type stamp = fs::file_time_type::clock::now() - std::chrono::hours(48);
-  fs::last_write_time(source, stamp);
+  fs::last_write_time(source, fs::file_time_type::clock::now() - std::chrono::hours(48));
+  const fs::file_time_type stamp = fs::last_write_time(source); // Windows keeps whole seconds
   chmod(source.c_str(), 0444);
 
   EXPECT_TRUE(copier().CopyFileAdv(source, target, false));
@@ -158,6 +164,7 @@ TEST_F(FileCopierTest, DifferentReadOnlyTargetIsReplaced) {
 }
 
 TEST_F(FileCopierTest, TargetThatCannotBeReplacedStaysAsItWas) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   struct Case {
     bool quiet;
     LogKind kind;
@@ -210,6 +217,7 @@ TEST_F(FileCopierTest, UnreadableSourceAgainstAnExistingTargetIsAFailedCopy) {
   }
 }
 
+#ifndef _WIN32
 TEST_F(FileCopierTest, CopyFailingHalfWayKeepsTheOldBase) {
   for (bool alt : {false, true}) {
     ui.clear();
@@ -227,6 +235,7 @@ TEST_F(FileCopierTest, CopyFailingHalfWayKeepsTheOldBase) {
     }
   }
 }
+#endif
 
 TEST_F(FileCopierTest, AltCopyWithEveryBufferSize) {
   std::string content(10000, '\0');

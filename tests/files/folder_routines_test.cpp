@@ -1,6 +1,8 @@
 #include "files/folder_routines.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
+#include "platform/paths.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -33,6 +35,7 @@ TEST_F(FolderRoutinesTest, DeleteFileLogged) {
 }
 
 TEST_F(FolderRoutinesTest, DeleteFileLoggedInAFolderThatForbidsIt) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string folder = dir / "ro";
   fs::create_directory(folder);
   const std::string file = folder + "/drw.vdb";
@@ -45,6 +48,7 @@ TEST_F(FolderRoutinesTest, DeleteFileLoggedInAFolderThatForbidsIt) {
 }
 
 TEST_F(FolderRoutinesTest, DeleteFileLoggedRemovesALinkNotItsTarget) {
+  SKIP_ON_WINDOWS(vex::test::NoSymbolicLinks);
   const std::string kept = dir / "kept.txt";
   test::writeFile(kept, "keep me");
   fs::create_symlink(kept, dir / "link");
@@ -64,6 +68,7 @@ TEST_F(FolderRoutinesTest, TarnKillDirOnAMissingFolderSucceeds) {
 }
 
 TEST_F(FolderRoutinesTest, TarnKillDirRemovesATreeWithReadOnlyEntriesButNotWhatLinksPointTo) {
+  SKIP_ON_WINDOWS(vex::test::NoSymbolicLinks);
   const std::string outside = dir / "outside";
   fs::create_directories(outside);
   test::writeFile(outside + "/precious.vdb", "bases");
@@ -86,6 +91,7 @@ TEST_F(FolderRoutinesTest, TarnKillDirRemovesATreeWithReadOnlyEntriesButNotWhatL
 }
 
 TEST_F(FolderRoutinesTest, TarnKillDirReportsAFolderThatResists) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string parent = dir / "parent";
   const std::string folder = parent + "/stuck";
   fs::create_directories(folder);
@@ -110,7 +116,7 @@ TEST_F(FolderRoutinesTest, PrepareFolderFindsOrCreatesAndProvesWriting) {
     ui.clear();
     EXPECT_TRUE(folders.PrepareFolder(c.given)) << c.name;
     const std::string folder = c.given.ends_with("/") ? c.given.substr(0, c.given.size() - 1) : c.given;
-    const std::string probe = folder + "/vexbasetmp.$$$";
+    const std::string probe = folder + platform::PathDelimiter + "vexbasetmp.$$$";
     EXPECT_EQ(logged(), (std::vector<std::string>{
         c.firstLine, "Файл подготовлен для удаления \"" + probe + "\".",
         "Файл успешно удален \"" + probe + "\".", "Запись возможна: " + probe + "."})) << c.name;
@@ -119,6 +125,7 @@ TEST_F(FolderRoutinesTest, PrepareFolderFindsOrCreatesAndProvesWriting) {
 }
 
 TEST_F(FolderRoutinesTest, PrepareFolderOnAReadOnlyFolder) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string folder = dir / "ro";
   fs::create_directory(folder);
   chmod(folder.c_str(), 0555);

@@ -60,8 +60,13 @@ TEST(PathText, ExpandPathVars) {
 }
 
 TEST(SystemChecks, ProcessRunningFindsThisTestByNameInAnyCase) {
+#ifdef _WIN32
+  EXPECT_TRUE(ProcessRunning("vexcore_tests.exe"));
+  EXPECT_TRUE(ProcessRunning("VEXCORE_TESTS.EXE"));
+#else
   EXPECT_TRUE(ProcessRunning("vexcore_tests"));
   EXPECT_TRUE(ProcessRunning("VEXCORE_TESTS"));
+#endif
   EXPECT_FALSE(ProcessRunning("drweb32w.exe"));
   EXPECT_FALSE(ProcessRunning(""));
 }

@@ -1,5 +1,7 @@
 #include "log/event_log.h"
 
+#include "translit/cp1251.h"
+
 #include "support/recording_ui_port.h"
 #include "support/scratch_dir.h"
 
@@ -14,10 +16,14 @@ namespace {
 using test::readFile;
 using test::writeFile;
 
-std::vector<std::string> lines(const std::string& text) {
+// The lines of a log file as text, whatever the system writes: cp1251 and CR LF on Windows.
+std::vector<std::string> lines(const std::string& bytes) {
   std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
+  std::istringstream in(decodeText(bytes));
+  for (std::string line; std::getline(in, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    out.push_back(line);
+  }
   return out;
 }
 
@@ -150,7 +156,7 @@ TEST_F(EventLogTest, ReopenAppendsOrStartsAfreshBySizeAndRewrite) {
     ASSERT_TRUE(fresh.OpenLogFile({true, path, c.maxSize, c.rewrite})) << c.name;
     fresh.WriteLog("new", kind::Error, 3);
     fresh.closeFile();
-    EXPECT_EQ(readFile(path), (c.kept ? c.content : std::string()) + "H\nnew\n") << c.name;
+    EXPECT_EQ(lines(readFile(path)), lines((c.kept ? c.content : std::string()) + "H\nnew\n")) << c.name;
   }
 }
 

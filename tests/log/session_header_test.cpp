@@ -1,6 +1,9 @@
 #include "log/log_kinds.h"
 #include "log/session_header.h"
 
+#include "platform/test_env.h"
+#include "platform/paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,7 +12,7 @@ namespace vex {
 namespace {
 
 TEST(SessionHeader, LinesFromTheFacts) {
-  setenv("TZ", "UTC", 1);
+  const test::ScopedEnv utc("TZ", "UTC");
   tzset();
   SystemFacts f;
   f.now = 1797107322; // 2026-12-12 20:28:42 UTC
@@ -47,7 +50,7 @@ TEST(SessionHeader, CurrentFactsAreFilledIn) {
   EXPECT_FALSE(f.userName.empty());
   EXPECT_FALSE(f.computerName.empty());
   EXPECT_GT(f.memory.totalPhys, 0u);
-  EXPECT_TRUE(f.tempDir.ends_with("/"));
+  EXPECT_TRUE(f.tempDir.ends_with(platform::PathDelimiter));
 }
 
 TEST(LogKinds, ColoursAndCaptionsOfTheShownKinds) {

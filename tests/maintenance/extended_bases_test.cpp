@@ -1,6 +1,7 @@
 #include "maintenance/extended_bases.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <gmock/gmock.h>
 
@@ -59,6 +60,7 @@ TEST_F(ExtendedBasesTest, RiskyBasesIncludingReadOnlyOnesAndDescriptions) {
 }
 
 TEST_F(ExtendedBasesTest, AFileThatCannotGoIsReportedAndTheRestStillGo) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   test::WithoutPermissionOverride asUser;
   fs::create_directories(dir / "locked");
   test::writeFile(dir / "locked/drwnasty.vdb", "x");

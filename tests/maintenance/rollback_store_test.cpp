@@ -5,6 +5,7 @@
 #include "update/internet_update_fixture.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <gmock/gmock.h>
 
@@ -169,6 +170,7 @@ TEST_F(RollbackStoreTest, ANameIsKeptOnceInAnUpdate) {
 // A target that cannot be replaced now: the user may refuse to wait for the next start, and
 // a staged copy that cannot be written either is an error.
 TEST_F(RollbackStoreTest, ALockedTargetIsSkippedOrItsStagingFails) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   keepThree();
   test::writeFile(program + "drweb32.dll", "new module");
   test::writeFile(program + "README", "new readme");
@@ -191,6 +193,7 @@ TEST_F(RollbackStoreTest, ALockedTargetIsSkippedOrItsStagingFails) {
 }
 
 TEST_F(RollbackStoreTest, AStoreThatCannotBeWrittenIsRefused) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   test::WithoutPermissionOverride asUser;
   fs::create_directories(dir / "locked");
   chmod((dir / "locked").c_str(), 0555);
@@ -208,7 +211,9 @@ TEST_F(RollbackStoreTest, ClearRemovesTheStore) {
   EXPECT_FALSE(RollbackStore(services()).infoExists());
 }
 
-// Internet updates with R-UvarOzev on, against a real mirror.
+// Internet updates with R-UvarOzev on, against a real mirror: a Linux peer, which a Windows
+// test cannot start.
+#ifndef _WIN32
 class RollbackUpdateTest : public InternetUpdateTest {
 protected:
   RollbackUpdateTest() {
@@ -255,6 +260,7 @@ TEST_F(RollbackUpdateTest, AFailedLaterUpdateKeepsTheStore) {
   EXPECT_EQ(test::readFile(store + ".vdb/drw50001.vdb"), "old base");
   EXPECT_TRUE(RollbackStore(services()).infoExists());
 }
+#endif
 
 } // namespace
 } // namespace vex

@@ -20,10 +20,15 @@ public:
 
 private:
   void apply(const std::optional<std::string>& value) {
+#ifdef _WIN32
+    // An empty value takes the variable out of the environment.
+    _putenv_s(m_name.c_str(), value ? value->c_str() : "");
+#else
     if (value)
       setenv(m_name.c_str(), value->c_str(), 1);
     else
       unsetenv(m_name.c_str());
+#endif
   }
   std::string m_name;
   std::optional<std::string> m_old;

@@ -2,6 +2,7 @@
 #include "settings/settings_file.h"
 
 #include "settings_fixture.h"
+#include "support/posix_only.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -37,6 +38,7 @@ TEST_F(ExitSaveTest, ChoiceChangedDuringTheRunSavesIntoTheNewFolder) {
 }
 
 TEST_F(ExitSaveTest, UnwritableFolderRaisesAfterTheChoiceIsStored) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   settings.setChecked("winini", true);
   chmod(programDir.c_str(), 0555);
   test::WithoutPermissionOverride asUser;

@@ -45,9 +45,11 @@ TEST_F(ExportFileTest, ExportThenImportRestoresEveryControl) {
     if (c.kind == ControlKind::TimePicker) continue;
     EXPECT_EQ(restored.state(c.name), settings.state(c.name)) << c.name;
   }
+#ifndef _WIN32 // Windows keeps a file to its owner by an access list, not by mode bits
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the export holds passwords";
+#endif
 }
 
 TEST_F(ExportFileTest, ExportKeepsForeignEntriesAndReplacesOwn) {

@@ -1,6 +1,8 @@
 #include "settings/ini_file.h"
 
 #include "support/scratch_dir.h"
+#include "support/posix_only.h"
+#include "translit/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -170,10 +172,12 @@ TEST(IniFile, SavesUtf8WithUnixLineEnds) {
   IniFile ini = iniOf(dir, "[Main]\r\na=1\r\n");
   ini.write("Main", "путь", "Базы");
   ASSERT_TRUE(ini.save(dir / "test.ini", false));
-  EXPECT_EQ(test::readFile(dir / "test.ini"), "[Main]\na=1\nпуть=Базы\n");
+  // In the system's own text: cp1251 on Windows.
+  EXPECT_EQ(test::readFile(dir / "test.ini"), toNativeText("[Main]\na=1\nпуть=Базы\n"));
 }
 
 TEST(IniFile, OwnerOnlyFileMode) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   ScratchDir dir;
   const std::string path = dir / "test.ini";
   test::writeFile(path, "[Main]\n");
@@ -187,6 +191,8 @@ TEST(IniFile, OwnerOnlyFileMode) {
   EXPECT_EQ(IniFile::load(path).read("Main", "password"), "secret");
 }
 
+// A folder made read-only keeps files from being written in it on POSIX only.
+#ifndef _WIN32
 TEST(IniFile, FailedSaveLeavesTheOldFile) {
   ScratchDir dir;
   const std::string folder = dir / "locked";
@@ -199,6 +205,7 @@ TEST(IniFile, FailedSaveLeavesTheOldFile) {
   EXPECT_FALSE(ini.save(folder + "/test.ini", true));
   EXPECT_EQ(test::readFile(folder + "/test.ini"), "[Main]\na=old\n");
 }
+#endif
 
 TEST(IniFile, QuotedValuesReadBackUnchanged) {
   struct Case {

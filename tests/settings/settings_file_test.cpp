@@ -2,6 +2,8 @@
 
 #include "settings/builtin_defaults.h"
 #include "settings_fixture.h"
+#include "support/posix_only.h"
+#include "platform/paths.h"
 
 #include <filesystem>
 #include <functional>
@@ -76,7 +78,7 @@ TEST_F(SettingsFileTest, CommandAfterUpdateDefaultsToTheScannerWhenItsFolderExis
   const std::string av = dir / "drweb";
   fs::create_directory(av);
   loadText("[main]\navpath=" + av + "\n");
-  EXPECT_EQ(settings.text("run"), av + "/drweb32w.exe");
+  EXPECT_EQ(settings.text("run"), av + platform::PathDelimiter + "drweb32w.exe");
 
   Settings other = freshSettings();
   test::writeFile(iniPath(), "[main]\navpath=/no/such/folder\n");
@@ -267,6 +269,7 @@ TEST_F(SettingsFileTest, TimeServersLoadAndSaveSorted) {
 }
 
 TEST_F(SettingsFileTest, SettingsFileIsPrivate) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   SaveSettings(settings, context.settingsDir);
   struct stat st {};
   ASSERT_EQ(stat(iniPath().c_str(), &st), 0);
@@ -274,6 +277,7 @@ TEST_F(SettingsFileTest, SettingsFileIsPrivate) {
 }
 
 TEST_F(SettingsFileTest, UnwritableFolderRaisesWithTheFileName) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   const std::string folder = dir / "locked";
   fs::create_directory(folder);
   chmod(folder.c_str(), 0555);
@@ -294,9 +298,11 @@ TEST_F(SettingsFileTest, ASaveThatChangesTheFileKeepsThePreviousOne) {
   load(settings);
   ASSERT_TRUE(SaveSettings(settings, context.settingsDir));
   EXPECT_EQ(test::readFile(iniPath() + ".bak"), written);
+#ifndef _WIN32 // Windows keeps a file to its owner by an access list, not by mode bits
   struct stat st {};
   ASSERT_EQ(stat((iniPath() + ".bak").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
   const std::string firstSave = test::readFile(iniPath());
   EXPECT_NE(firstSave.find("localpath=/srv/bases/"), std::string::npos);
 
@@ -310,6 +316,7 @@ TEST_F(SettingsFileTest, ASaveThatChangesTheFileKeepsThePreviousOne) {
 // What stands in the place of the settings file decides whether it may be written: the
 // user's file is never replaced by what the program could not read or may not write.
 TEST_F(SettingsFileTest, AFileThatCannotBeReadOrWrittenIsLeftAlone) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   struct Case {
     const char* name;
     std::function<void(const std::string&)> make;

@@ -1,6 +1,7 @@
 #include "settings/settings_folder.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -30,6 +31,7 @@ TEST_F(SettingsFolderTest, StoredChoiceWins) {
 }
 
 TEST_F(SettingsFolderTest, WithoutAChoiceTheSharedFolderIsUsedWhenWritable) {
+  SKIP_ON_WINDOWS(vex::test::SystemRegistry);
   EXPECT_FALSE(folder.decideStoreLocal(folders, dialogs));
   EXPECT_TRUE(std::filesystem::is_directory(winDir)) << "prepared for the settings";
   EXPECT_TRUE(ui.messages().empty());
@@ -37,6 +39,7 @@ TEST_F(SettingsFolderTest, WithoutAChoiceTheSharedFolderIsUsedWhenWritable) {
 }
 
 TEST_F(SettingsFolderTest, UnwritableSharedFolderMovesTheSettingsWithOneWarning) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   std::filesystem::create_directories(winDir);
   chmod(winDir.c_str(), 0555);
   test::WithoutPermissionOverride asUser;

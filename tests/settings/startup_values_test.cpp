@@ -2,6 +2,7 @@
 #include "settings/startup_values.h"
 
 #include "settings_fixture.h"
+#include "support/posix_only.h"
 
 namespace vex {
 namespace {
@@ -49,6 +50,7 @@ TEST_F(StartupValuesTest, LogFiltersFollowTheBoxesOfEachKind) {
 }
 
 TEST_F(StartupValuesTest, StartupContextAsksTheSystem) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   platform::RegistryStore registry(dir / "registry");
   const LoadContext ctx = startupLoadContext("/cfg", "/opt/vexbase", "ivan", registry);
   EXPECT_EQ(ctx.settingsDir, "/cfg/");

@@ -1,6 +1,7 @@
 #include "settings/syntax.h"
 
 #include "settings_fixture.h"
+#include "support/posix_only.h"
 
 namespace vex {
 namespace {
@@ -27,6 +28,7 @@ TEST_F(SyntaxTest, UpdateAddress) {
 }
 
 TEST_F(SyntaxTest, FoldersGetTheirTrailingDelimiter) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   struct Case {
     const char* control;
     const char* typed;

@@ -2,6 +2,7 @@
 
 #include "settings/date_time_text.h"
 #include "support/scratch_dir.h"
+#include "translit/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(TCFG, CloseWritesLinesSortedIgnoringCase) {
     cfg.WriteString("c", "три");
     cfg.Close();
   }
-  EXPECT_EQ(test::readFile(path), "A=1\nb=2\nc=три\n");
+  EXPECT_EQ(test::readFile(path), toNativeText("A=1\nb=2\nc=три\n")); // cp1251 on Windows
 }
 
 TEST(TCFG, ReadsAnExistingFile) {

@@ -1,14 +1,13 @@
 #include "support/scratch_dir.h"
 
 #include "platform/native_path.h"
+#include "platform/paths.h"
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -16,10 +15,32 @@ namespace fs = std::filesystem;
 
 namespace vex::test {
 
+namespace {
+
+std::string utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+} // namespace
+
+// A random name in the system's temporary folder; creating a folder fails when the name is
+// taken, so two tests running at once never share one.
 ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "vexbase-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-  m_path = pattern;
+  const fs::path temp = fs::temp_directory_path();
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, "vexbase-test-%08x", static_cast<unsigned>(random()));
+    const fs::path folder = temp / name;
+    std::error_code ec;
+    if (fs::create_directory(folder, ec)) {
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+      m_path = utf8(folder);
+      return;
+    }
+  }
+  throw std::runtime_error("no new scratch folder in " + utf8(temp));
 }
 
 ScratchDir::~ScratchDir() {
@@ -39,14 +60,19 @@ std::string ScratchDir::operator/(std::string_view name) const {
   return m_path + "/" + std::string(name);
 }
 
+std::string systemPath(std::string path) {
+  std::replace(path.begin(), path.end(), '/', platform::PathDelimiter);
+  return path;
+}
+
 void writeFile(const std::string& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::nativePath(path), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::nativePath(path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream s;
   s << in.rdbuf();
@@ -56,36 +82,6 @@ std::string readFile(const std::string& path) {
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(platform::nativePath(path), ec));
-}
-
-namespace {
-
-constexpr unsigned OverrideCaps =
-    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-
-bool capabilities(__user_cap_data_struct (&data)[2], bool set) {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  return syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
-}
-
-} // namespace
-
-WithoutPermissionOverride::WithoutPermissionOverride() {
-  __user_cap_data_struct data[2]{};
-  if (!capabilities(data, false)) return;
-  m_savedEffective[0] = data[0].effective;
-  m_savedEffective[1] = data[1].effective;
-  data[0].effective &= ~OverrideCaps;
-  m_changed = capabilities(data, true);
-}
-
-WithoutPermissionOverride::~WithoutPermissionOverride() {
-  if (!m_changed) return;
-  __user_cap_data_struct data[2]{};
-  if (!capabilities(data, false)) return;
-  data[0].effective = m_savedEffective[0];
-  data[1].effective = m_savedEffective[1];
-  capabilities(data, true);
 }
 
 } // namespace vex::test

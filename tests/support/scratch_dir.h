@@ -21,6 +21,10 @@ private:
   std::string m_path;
 };
 
+// The path with the system's delimiter throughout (a backslash on Windows), as the program writes
+// the paths it makes.
+std::string systemPath(std::string path);
+
 void writeFile(const std::string& path, std::string_view content);
 std::string readFile(const std::string& path);
 bool exists(const std::string& path);

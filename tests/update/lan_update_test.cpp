@@ -5,6 +5,7 @@
 #include "files/file_info.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <sys/stat.h>
 
@@ -130,6 +131,7 @@ TEST_F(LanUpdateTest, CopiesNewBasesAndLeavesInstalledOnesAlone) {
 }
 
 TEST_F(LanUpdateTest, Cases) {
+  SKIP_ON_WINDOWS(vex::test::LanCasesUnderWine);
   struct Case {
     const char* label;
     std::function<void()> setup;
@@ -377,6 +379,7 @@ TEST_F(LanUpdateTest, FollowUps) {
 // CopyFileAdv compares an installed file with its source and cannot open the source: that
 // file fails, the next ones are still copied.
 TEST_F(LanUpdateTest, UnreadableSourceOfAnInstalledAlwaysFileFailsThatFileOnly) {
+  SKIP_ON_WINDOWS(vex::test::NoPermissionBits);
   test::writeFile(server + "drwtoday.vdb", "today");
   test::writeFile(server + "drwuntoday.vdb", "next");
   test::writeFile(bases + "drwtoday.vdb", "yesterday");

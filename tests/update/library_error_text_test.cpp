@@ -1,12 +1,9 @@
+#include "platform/sockets.h"
 #include "support/scratch_dir.h"
 #include "update/curl_error_text.h"
 #include "update/zip_error_text.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <regex>
@@ -30,7 +27,7 @@ TEST(CurlErrorText, EveryCodeReadsInRussian) {
 // A port nobody listens on: bound, never listening.
 class ClosedPort {
 public:
-  ClosedPort() : m_socket(::socket(AF_INET, SOCK_STREAM, 0)) {
+  ClosedPort() : m_socket((platform::socketsReady(), platform::openSocket(AF_INET, SOCK_STREAM))) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -39,13 +36,13 @@ public:
     ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size);
     m_port = ntohs(address.sin_port);
   }
-  ~ClosedPort() { ::close(m_socket); }
+  ~ClosedPort() { platform::closeSocket(m_socket); }
   ClosedPort(const ClosedPort&) = delete;
   ClosedPort& operator=(const ClosedPort&) = delete;
   int port() const { return m_port; }
 
 private:
-  int m_socket;
+  platform::SocketHandle m_socket;
   int m_port = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "update/pending_replacements.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <gmock/gmock.h>
 
@@ -17,7 +18,9 @@ protected:
   PendingReplacementsTest() {
     for (const std::string& folder : {bases, antivirus, config, outside}) fs::create_directories(folder);
     test::writeFile(outside + "victim", "the user's file");
+#ifndef _WIN32
     fs::create_directory_symlink(outside, bases + "link");
+#endif
   }
   void stage(const std::string& staged, const std::string& content = "staged") { test::writeFile(staged, content); }
   std::string refused(const std::string& target) const {
@@ -36,6 +39,7 @@ protected:
 // A list may have been written by anyone who could write the settings folder: only a staged
 // file beside its target, in a folder an update writes, is ever put in place.
 TEST_F(PendingReplacementsTest, OnlyStagedFilesBesideTargetsInTheUpdateFoldersArePutInPlace) {
+  SKIP_ON_WINDOWS(vex::test::NoSymbolicLinks);
   stage(bases + "drw1.ne$", "new base");
   stage(outside + "victim.ne$");
   stage(bases + "drw2.ne$");

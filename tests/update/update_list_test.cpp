@@ -1,6 +1,7 @@
 #include "update/update_list.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -150,6 +151,7 @@ Line badCrc(const std::string& text) {
 }
 
 TEST_F(UpdateListEntry, ReadsNamePathAndCrc) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   const std::string sys = "/home/u/.local/share/vexbase/system";
   const std::string longName = std::string(247, 'a') + ".dll";
   struct Case {
@@ -257,6 +259,7 @@ TEST_F(UpdateListEntry, ReadsNamePathAndCrc) {
 }
 
 TEST_F(UpdateListEntry, VariablesComeFromTheEnvironmentFirst) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   const auto environment = [](const std::string& name) {
     return name == "SYSDIR" ? std::string("/srv/drweb/bases") : std::string();
   };
@@ -273,6 +276,7 @@ TEST_F(UpdateListEntry, AnUnknownFolderAdmitsNothing) {
 }
 
 TEST_F(UpdateListEntry, DefaultFolderFollowsTheExtension) {
+  SKIP_ON_WINDOWS(vex::test::PosixPaths);
   struct Case {
     const char* name;
     const char* path;

@@ -1,0 +1,47 @@
+# Engine tests left out of the Windows build, each list named for why.
+
+# Tests that need Linux peers (nginx, tinyproxy, Python servers, chrony, dante, microsocks,
+# pyftpdlib), which a Windows process under Wine cannot start.
+set(TESTS_NEEDING_LINUX_PEERS
+    distribution/ftp_upload_test.cpp
+    distribution/http_server_test.cpp
+    distribution/catalog_hand_over_test.cpp
+    timesync/time_client_test.cpp
+    timesync/time_server_list_test.cpp
+    timesync/time_sync_test.cpp
+    update/http_client_test.cpp
+    update/internet_update_test.cpp
+    update/network_input_test.cpp
+    update/page_update_test.cpp)
+
+# Tests that start the recording program, a shell script.
+set(TESTS_NEEDING_A_SHELL_SCRIPT
+    antivirus/scanner_launcher_test.cpp
+    antivirus/signature_test_test.cpp
+    automation/autostart_test.cpp
+    distribution/post_update_test.cpp
+    maintenance/record_counting_test.cpp
+    platform/launcher_test.cpp)
+
+# Tests whose every case stands on POSIX file semantics: permission bits, named pipes,
+# inode numbers.
+set(TESTS_OF_POSIX_FILE_SEMANTICS
+    translit/text_file_test.cpp)
+
+# Tests of the POSIX platform layer and of Linux-only facilities (XDG folders, signals,
+# process groups, /proc, NetworkManager, espeak-ng).
+set(TESTS_OF_LINUX_FACILITIES
+    distribution/dial_up_test.cpp
+    platform/drives_test.cpp
+    platform/network_test.cpp
+    platform/paths_test.cpp
+    platform/processes_test.cpp
+    platform/registry_store_test.cpp
+    platform/speech_test.cpp
+    platform/system_info_test.cpp
+    platform/system_proxy_test.cpp
+    platform/termination_requests_test.cpp)
+
+set(WINDOWS_EXCLUDED_TESTS ${TESTS_NEEDING_LINUX_PEERS} ${TESTS_NEEDING_A_SHELL_SCRIPT}
+    ${TESTS_OF_POSIX_FILE_SEMANTICS} ${TESTS_OF_LINUX_FACILITIES})
+list(TRANSFORM WINDOWS_EXCLUDED_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
