@@ -41,6 +41,22 @@ wait_for() { # wait_for URL: until the server answers, at most 30 s
 help_is_russian() { wine "$exe" --help 2>/dev/null | grep -q "обновление антивирусных баз Dr.Web"; }
 check "vexbase.exe --help speaks Russian and exits 0" help_is_russian
 
+# The engine tests (built by build.sh unless VEXBASE_WINDOWS_TESTS=OFF), beside the package's
+# libraries; GoogleTest's own summary is shown.
+engine_tests=$build/tests/vexcore_tests.exe
+engine_tests_pass() {
+  local status=0
+  WINEPATH="Z:$(echo "$build/package/vexbase" | tr / '\\')" wine "$engine_tests" --gtest_brief=1 \
+    >"$work/engine-tests.out" 2>&1 || status=$?
+  sed -n '/^\[==========\] .* ran\./,$p' "$work/engine-tests.out" | grep '^\['
+  return "$status"
+}
+if [ -f "$engine_tests" ]; then
+  check "the engine tests pass under Wine" engine_tests_pass
+else
+  echo "skip the engine tests: $engine_tests is not built"
+fi
+
 # The mirror: the Linux tests' own, serving a list and two bases.
 mkdir -p "$work/www" "$work/bases"
 printf 'first base\n' > "$work/www/drw50001.vdb"
