@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-// Ends a test on Windows as skipped, with the reason, where what it checks is POSIX's alone
-// (permission bits that forbid the owner, symbolic links, which Wine does not make, names
-// Windows does not allow, POSIX paths) or where it meets a fault under Wine still open.
+// Ends a test on Windows as skipped, with the reason, where what it checks is POSIX's alone:
+// permission bits that forbid the owner, symbolic links (which Wine does not make), names
+// Windows does not allow, POSIX paths, a registry kept in a folder.
 #ifdef _WIN32
 #define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
 #else
@@ -17,8 +17,6 @@ inline constexpr const char* NoPermissionBits = "Windows has no permission bits 
 inline constexpr const char* NoSymbolicLinks = "no symbolic links under Windows without a privilege";
 inline constexpr const char* NoSuchNames = "Windows allows no such file names";
 inline constexpr const char* PosixPaths = "the cases are POSIX paths";
-inline constexpr const char* LanCasesUnderWine =
-    "under Wine a case leaves the bases folder held open, so the next cannot write in it: open";
 inline constexpr const char* SystemRegistry =
     "on Windows the registry store is the system's registry, which the cases share";
 

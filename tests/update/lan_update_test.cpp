@@ -131,7 +131,6 @@ TEST_F(LanUpdateTest, CopiesNewBasesAndLeavesInstalledOnesAlone) {
 }
 
 TEST_F(LanUpdateTest, Cases) {
-  SKIP_ON_WINDOWS(vex::test::LanCasesUnderWine);
   struct Case {
     const char* label;
     std::function<void()> setup;
@@ -139,10 +138,11 @@ TEST_F(LanUpdateTest, Cases) {
     NetUpdate::Counts counts;
     std::vector<Line> lines; // the first one is the reason of an early end
   };
-  const auto link = [&](const std::string& name) { fs::create_directory_symlink(bases, dir / name); };
+  [[maybe_unused]] const auto link = [&](const std::string& name) { fs::create_directory_symlink(bases, dir / name); };
   const Case cases[] = {
       {"equal paths", [&] { settings.setText("netbase", bases); }, false, {},
        {{"Пути обновления указаны неправильно!", kind::Error, 3}}},
+#ifndef _WIN32 // symbolic links need a privilege on Windows, and its names ignore letter case
       {"equal paths in other letter case (a link)", [&] { link("BASES"); settings.setText("netbase", dir / "BASES/"); },
        false, {}, {{"Пути обновления указаны неправильно!", kind::Error, 3}}},
       {"a link to the bases folder", [&] { link("mirror"); settings.setText("netbase", dir / "mirror"); }, false, {},
@@ -154,6 +154,7 @@ TEST_F(LanUpdateTest, Cases) {
          settings.setText("netbase", dir / "BASES/");
        },
        true, {1, 1, 0, 0}, {{"Скопирован: drw50001.vdb.", kind::NoError, 2}}},
+#endif
       {"empty server path", [&] { settings.setText("netbase", " "); }, false, {},
        {{"Укажите пути для обновления!", kind::Error, 3}}},
       {"empty extension list", [&] {
@@ -178,6 +179,7 @@ TEST_F(LanUpdateTest, Cases) {
        true, {1, 1, 0, 0},
        {{"SmartCopy: файл '" + bases + "drwtoday.vdb' уже существует и идентичен.", kind::NoError, 0},
         {"Скопирован: drwtoday.vdb.", kind::NoError, 2}}},
+#ifndef _WIN32 // Windows has no permission bits that keep the owner out
       {"server file that cannot be read",
        [&] {
          test::writeFile(server + "drw50001.vdb", "locked");
@@ -196,15 +198,19 @@ TEST_F(LanUpdateTest, Cases) {
        false, {2, 0, 0, 2},
        {{"Сбой копирования: " + server + "drw50001.vdb в " + bases + "drw50001.vdb.", kind::Error, 3},
         {"Сбой копирования: " + server + "drw50002.vdb в " + bases + "drw50002.vdb.", kind::Error, 3}}},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (const std::string& folder : {server, bases}) {
-      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+      std::error_code ignored; // Windows' C library finds no folder by a name that ends in a delimiter
+      fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ignored);
       fs::remove_all(folder);
       fs::create_directory(folder);
     }
+#ifndef _WIN32 // there "BASES" is the bases folder itself
     for (const char* name : {"BASES", "mirror"}) fs::remove_all(dir / name);
+#endif
     settings.setText("netbase", server);
     settings.setChecked("advnet", false);
     settings.setItems("netext", {".vdb", ".txt"});
