@@ -81,19 +81,6 @@ bool isWithin(const fs::path& inner, const fs::path& outer) {
   return end == outer.end();
 }
 
-// The files of a folder, without its sub-folders, in name order so that every build lists
-// them alike.
-std::vector<std::string> fileNames(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(platform::nativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class CatalogBuild {
 public:
   CatalogBuild(const CatalogServices& services, const Settings& settings,
@@ -185,7 +172,7 @@ bool CatalogBuild::prepareFolder() {
 void CatalogBuild::takeFolder(const std::string& folder, bool bases) {
   if (folder.empty()) return;
   const std::string prefix = platform::withTrailingDelimiter(folder);
-  for (const std::string& name : fileNames(prefix))
+  for (const std::string& name : fileNamesIn(prefix))
     if (takes(name, bases) && !takeFile(prefix, name, bases))
       return; // a failed copy ends the folder
 }

@@ -81,10 +81,14 @@ std::filesystem::path realPath(const std::string& folder) {
 
 std::vector<std::string> fileNamesIn(const std::string& folder) {
   std::vector<std::string> names;
+  // increment(ec): a folder that fails half-way ends the list instead of raising.
   std::error_code ec;
-  for (const std::filesystem::directory_entry& entry :
-       std::filesystem::directory_iterator(platform::nativePath(folder), ec))
-    if (entry.is_regular_file(ec)) names.push_back(entry.path().filename().string());
+  for (std::filesystem::directory_iterator it(platform::nativePath(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError)) names.push_back(it->path().filename().string());
+  }
+  // Name order, so that every caller (the catalog build among them) lists a folder alike.
   std::sort(names.begin(), names.end());
   return names;
 }
