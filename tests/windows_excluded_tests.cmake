@@ -1,19 +1,5 @@
 # Engine tests left out of the Windows build, each list named for why.
 
-# Tests that need Linux peers (nginx, tinyproxy, Python servers, chrony, dante, microsocks,
-# pyftpdlib), which a Windows process under Wine cannot start.
-set(TESTS_NEEDING_LINUX_PEERS
-    distribution/ftp_upload_test.cpp
-    distribution/http_server_test.cpp
-    distribution/catalog_hand_over_test.cpp
-    timesync/time_client_test.cpp
-    timesync/time_server_list_test.cpp
-    timesync/time_sync_test.cpp
-    update/http_client_test.cpp
-    update/internet_update_test.cpp
-    update/network_input_test.cpp
-    update/page_update_test.cpp)
-
 # Tests that start the recording program, a shell script.
 set(TESTS_NEEDING_A_SHELL_SCRIPT
     antivirus/scanner_launcher_test.cpp
@@ -42,6 +28,6 @@ set(TESTS_OF_LINUX_FACILITIES
     platform/system_proxy_test.cpp
     platform/termination_requests_test.cpp)
 
-set(WINDOWS_EXCLUDED_TESTS ${TESTS_NEEDING_LINUX_PEERS} ${TESTS_NEEDING_A_SHELL_SCRIPT}
+set(WINDOWS_EXCLUDED_TESTS ${TESTS_NEEDING_A_SHELL_SCRIPT}
     ${TESTS_OF_POSIX_FILE_SEMANTICS} ${TESTS_OF_LINUX_FACILITIES})
 list(TRANSFORM WINDOWS_EXCLUDED_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Runs the Windows program under Wine, with a Wine prefix of its own, against the same kind of
-# loopback peers as the Linux tests: the command-line help, a headless internet update from a
-# mirror on loopback (files compared), a Windows server whose catalog the Linux program
-# updates from, and pictures of the window on a virtual display.
+# loopback peers as the Linux tests: the command-line help, the engine tests (their peer servers
+# and client tools started on this machine by a broker, since a Wine program cannot start Linux
+# programs), a headless internet update from a mirror on loopback (files compared), a Windows
+# server whose catalog the Linux program updates from, and pictures of the window on a virtual
+# display.
 # Usage: scripts/windows/test.sh [BUILD_FOLDER]  (default build-windows; built by build.sh)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 source scripts/setup.sh
-ensure_packages "${VEXBASE_MINGW_PACKAGES[@]}" xvfb xauth imagemagick xdotool python3 curl
+ensure_packages "${VEXBASE_MINGW_PACKAGES[@]}" "${VEXBASE_TEST_PACKAGES[@]}" xvfb xauth imagemagick xdotool
 build=$(realpath -m "${1:-build-windows}")
 exe=$build/package/vexbase/vexbase.exe
 [ -f "$exe" ] || { echo "No $exe: run scripts/windows/build.sh first." >&2; exit 1; }
@@ -42,12 +44,21 @@ help_is_russian() { wine "$exe" --help 2>/dev/null | grep -q "обновлени
 check "vexbase.exe --help speaks Russian and exits 0" help_is_russian
 
 # The engine tests (built by build.sh unless VEXBASE_WINDOWS_TESTS=OFF), beside the package's
-# libraries; GoogleTest's own summary is shown.
+# libraries, with the broker for their peers; GoogleTest's own summary is shown, and the peers'
+# output when a test failed.
 engine_tests=$build/tests/vexcore_tests.exe
 engine_tests_pass() {
-  local status=0
-  WINEPATH="Z:$(echo "$build/package/vexbase" | tr / '\\')" wine "$engine_tests" --gtest_brief=1 \
-    >"$work/engine-tests.out" 2>&1 || status=$?
+  local status=0 broker_port
+  broker_port=$(free_port)
+  python3 tests/fixtures/peer_broker.py "$broker_port" "$work/peers.log" &
+  peers+=($!)
+  for _ in $(seq 150); do (exec 3<>"/dev/tcp/127.0.0.1/$broker_port") 2>/dev/null && break; sleep 0.2; done
+  VEXBASE_PEER_BROKER=$broker_port WINEPATH="Z:$(echo "$build/package/vexbase" | tr / '\\')" \
+    wine "$engine_tests" --gtest_brief=1 >"$work/engine-tests.out" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    grep -A15 -B15 'FAILED  \]' "$work/engine-tests.out" | head -200
+    [ -s "$work/peers.log" ] && { echo "The peers said:"; tail -50 "$work/peers.log"; }
+  fi
   sed -n '/^\[==========\] .* ran\./,$p' "$work/engine-tests.out" | grep '^\['
   return "$status"
 }

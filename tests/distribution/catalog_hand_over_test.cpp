@@ -2,6 +2,7 @@
 // update list and by the "LocalHost" page profile.
 #include "distribution/http_server.h"
 #include "distribution/local_catalog.h"
+#include "support/posix_only.h"
 #include "update/internet_update_fixture.h"
 
 #include <filesystem>
@@ -52,7 +53,8 @@ protected:
 // cannot stay out of the catalog with a line, and the rest goes on.
 TEST_F(CatalogHandOverTest, OddNamesThroughCatalogAndServer) {
   const std::vector<std::string> fit = {"drw50001.vdb", "drw(2)&x=1;y+z.vdb", "drw'3'.vdb", "drw~4@5.vdb"};
-  const std::vector<std::string> unfit = {"drwtoday (2).vdb", "drw#1.vdb", "drw%1.vdb", "drw?1.vdb"};
+  const std::vector<std::string> unfit =
+      test::namesThisSystemAllows({"drwtoday (2).vdb", "drw#1.vdb", "drw%1.vdb", "drw?1.vdb"});
   for (const std::string& name : fit) test::writeFile(firstBases + name, "fits: " + name);
   for (const std::string& name : unfit) test::writeFile(firstBases + name, "unfit");
   serveCatalog();

@@ -18,9 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using Line = test::RecordingUiPort::LogLine;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 const std::string User = "uploader";
@@ -56,7 +58,7 @@ std::string makeFolder(const std::string& path) {
 // The names in a folder, sorted.
 std::vector<std::string> namesIn(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -199,7 +201,8 @@ TEST_F(FtpUploadTest, ReplacesServerFilesWhateverTheirLetterCase) {
 
     EXPECT_TRUE(upload({c.local}));
 
-    EXPECT_FALSE(test::exists(served + "/" + c.onServer));
+    // The listing, not a look-up, which Windows makes without regard to letter case.
+    EXPECT_THAT(namesIn(served), Not(Contains(c.onServer)));
     EXPECT_EQ(test::readFile(served + "/" + c.local), "new " + c.local);
     EXPECT_EQ(uploadLines(), (std::vector<Line>{Deleting(c.local), Deleted(c.local),
                                                 Uploading(c.local), Uploaded(c.local)}));

@@ -6,11 +6,6 @@
 
 #include <gmock/gmock.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -51,21 +46,21 @@ private:
 // A client that connects and then says nothing.
 class SilentClient {
 public:
-  explicit SilentClient(int port) : m_fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected = connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  explicit SilentClient(int port) : m_socket(platform::openSocket(AF_INET, SOCK_STREAM)) {
+    const sockaddr_in address = test::loopbackAddress(port);
+    connected = m_socket != platform::NoSocket &&
+                (connect(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                 (platform::waitForSocket(m_socket, true, std::chrono::seconds(5)) > 0 &&
+                  platform::connectionError(m_socket) == 0));
   }
   ~SilentClient() { close(); }
   void close() {
-    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (m_socket != platform::NoSocket) platform::closeSocket(std::exchange(m_socket, platform::NoSocket));
   }
   bool connected = false;
 
 private:
-  int m_fd;
+  platform::SocketHandle m_socket;
 };
 
 class HttpServerTest : public test::EngineFixture {
@@ -193,7 +188,9 @@ TEST_F(HttpServerTest, OtherMethodsAndBodiesAreRefused) {
 }
 
 TEST_F(HttpServerTest, PathsOutsideTheCatalogAreNotFound) {
+#ifndef _WIN32 // Wine makes no symbolic links
   std::filesystem::create_symlink(dir / "secret.txt", catalog + "/leak.txt");
+#endif
   start();
   for (const char* path :
        {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt", "/..\\secret.txt",
@@ -252,7 +249,7 @@ TEST_F(HttpServerTest, DetailedLogWritesOneLinePerRequest) {
   ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Отвечаем на запрос /drweb32.lst: код 200, размер 21, тип "
                       "'application/untyped-data', файл '" +
-                          catalog + "/drweb32.lst'.");
+                          catalog + test::systemPath("/drweb32.lst") + "'.");
   EXPECT_THAT(lines[1], HasSubstr("Отвечаем на неверный запрос /missing.vdb: код 404"));
 }
 
@@ -278,10 +275,8 @@ TEST_F(HttpServerTest, ConnectionLimitRefusesUntilAClientLeaves) {
 }
 
 TEST_F(HttpServerTest, TakenPortFailsWithARedLine) {
-  const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(config.port));
+  const platform::SocketHandle taken = platform::openSocket(AF_INET, SOCK_STREAM);
+  sockaddr_in address = test::loopbackAddress(config.port);
   address.sin_addr.s_addr = htonl(INADDR_ANY);
   ASSERT_EQ(bind(taken, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(taken, 1), 0);
@@ -295,7 +290,7 @@ TEST_F(HttpServerTest, TakenPortFailsWithARedLine) {
   EXPECT_THAT(lines[0].text, HasSubstr("Невозможно запустить HTTP сервер на порту " +
                                        std::to_string(config.port) + ": "));
   EXPECT_THAT(lines[0].text, HasSubstr("адрес уже используется."));
-  close(taken);
+  platform::closeSocket(taken);
 }
 
 TEST_F(HttpServerTest, StopFreesThePort) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
+#include "platform/sockets.h"
+#include "support/peer_process.h"
 
 #include <functional>
 #include <string>
@@ -9,10 +10,15 @@
 
 namespace vex::test {
 
+// 127.0.0.1 at the port, as the socket calls take it.
+sockaddr_in loopbackAddress(int port);
+
 // A port on 127.0.0.1 that nothing listens on at the moment of asking.
 int freeLoopbackPort();
 
 // A server program started for a test on a free loopback port, stopped when the object goes.
+// Paths in its command are this test's paths: under Wine each Windows path (a drive letter, a
+// colon and a delimiter) reaches the program as its Unix path.
 // The constructor returns once the program accepts connections; a program that exits at
 // once (its port taken meanwhile) is started again on another port.
 class LoopbackPeer {
@@ -33,7 +39,7 @@ public:
 private:
   void stop();
 
-  pid_t m_pid = -1;
+  PeerHandle m_peer = -1;
   int m_port = 0;
 };
 

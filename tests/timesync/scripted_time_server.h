@@ -1,12 +1,7 @@
 #pragma once
 
+#include "platform/sockets.h"
 #include "timesync/ntp_message.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,13 +22,14 @@ public:
   using Reply = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& request)>;
 
   explicit ScriptedTimeServer(Reply reply) : m_reply(std::move(reply)) {
-    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    m_socket = platform::openSocket(AF_INET, SOCK_DGRAM);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    if (m_fd < 0 || bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    if (m_socket == platform::NoSocket ||
+        bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
       throw std::runtime_error("no UDP port for the scripted time server");
     m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { serve(); });
@@ -41,7 +37,7 @@ public:
   ~ScriptedTimeServer() {
     m_stop = true;
     m_thread.join();
-    close(m_fd);
+    platform::closeSocket(m_socket);
   }
 
   int port() const { return m_port; }
@@ -50,24 +46,24 @@ public:
 private:
   void serve() {
     while (!m_stop) {
-      pollfd watched{m_fd, POLLIN, 0};
-      if (poll(&watched, 1, 20) <= 0) continue;
+      if (platform::waitForSocket(m_socket, false, std::chrono::milliseconds(20)) <= 0) continue;
       std::vector<std::uint8_t> request(512);
       sockaddr_storage from{};
       socklen_t size = sizeof from;
-      const ssize_t got = recvfrom(m_fd, request.data(), request.size(), 0,
-                                   reinterpret_cast<sockaddr*>(&from), &size);
+      const auto got = recvfrom(m_socket, reinterpret_cast<char*>(request.data()), static_cast<int>(request.size()),
+                                0, reinterpret_cast<sockaddr*>(&from), &size);
       if (got < 0) continue;
       request.resize(static_cast<std::size_t>(got));
       ++m_requests;
       const std::vector<std::uint8_t> reply = m_reply(request);
       if (!reply.empty())
-        sendto(m_fd, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
+        sendto(m_socket, reinterpret_cast<const char*>(reply.data()), static_cast<int>(reply.size()), 0,
+               reinterpret_cast<const sockaddr*>(&from), size);
     }
   }
 
   Reply m_reply;
-  int m_fd = -1;
+  platform::SocketHandle m_socket = platform::NoSocket;
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_requests{0};

@@ -2,6 +2,7 @@
 
 #include "scripted_time_server.h"
 #include "support/loopback_servers.h"
+#include "support/posix_only.h"
 #include "support/scratch_dir.h"
 
 #include <gmock/gmock.h>
@@ -109,6 +110,7 @@ TEST_F(TimeServerPeers, AServerThatDoesNotAnswerFailsAfterTheTimeOut) {
 }
 
 TEST_F(TimeServerPeers, AClosedPortFailsAtOnceWithItsAddress) {
+  SKIP_UNDER_WINE(test::NoDatagramRefusals);
   const int port = test::freeLoopbackPort();
   const auto started = std::chrono::steady_clock::now();
   const TimeAnswer answer = askTimeServer(loopbackQuery(port), TimeProtocol::Ntp, false, clock());

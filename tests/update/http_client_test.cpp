@@ -1,7 +1,10 @@
 #include "update/http_client.h"
 
+#include "platform/sockets.h"
+
 #include "support/engine_fixture.h"
 #include "support/loopback_servers.h"
+#include "support/scoped_env.h"
 
 #include <gmock/gmock.h>
 
@@ -42,27 +45,6 @@ public:
   void progressEnd() override { calls.push_back("end"); }
 
   std::vector<std::string> calls;
-};
-
-// Sets an environment variable while alive.
-class ScopedEnvironment {
-public:
-  ScopedEnvironment(const char* name, const std::string& value) : m_name(name) {
-    if (const char* saved = std::getenv(name)) m_saved = saved;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (m_saved)
-      setenv(m_name, m_saved->c_str(), 1);
-    else
-      unsetenv(m_name);
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-  const char* m_name;
-  std::optional<std::string> m_saved;
 };
 
 std::vector<Line> info(const std::vector<std::string>& texts) {
@@ -303,7 +285,7 @@ TEST_F(HttpClientTest, OtherHttpErrorNamesCodeTextAndFile) {
 TEST_F(HttpClientTest, RedirectIsFollowed) {
   const HttpError error = fetchError(server.url("/moved"));
   EXPECT_EQ(error.kind(), HttpError::Kind::Socket);
-  EXPECT_EQ(error.code(), ECONNREFUSED);
+  EXPECT_EQ(error.code(), platform::ConnectionRefused);
 }
 
 TEST_F(HttpClientTest, StalledTransferEndsAfterTheStallTimeOut) {
@@ -317,7 +299,7 @@ TEST_F(HttpClientTest, StalledTransferEndsAfterTheStallTimeOut) {
 TEST_F(HttpClientTest, ConnectionClosedBeforeTheEndIsASocketError) {
   const HttpError error = fetchError(server.url("/short"));
   EXPECT_EQ(error.kind(), HttpError::Kind::Socket);
-  EXPECT_EQ(error.code(), 104);
+  EXPECT_EQ(error.code(), platform::ConnectionReset);
   EXPECT_THAT(error.what(), HasSubstr("1000 из 100000"));
   EXPECT_EQ(test::readFile(target).size(), 1000u) << "the part received stays";
   ASSERT_FALSE(bar.calls.empty());
@@ -325,7 +307,8 @@ TEST_F(HttpClientTest, ConnectionClosedBeforeTheEndIsASocketError) {
 
   report(error, "drweb32.vdb");
   EXPECT_EQ(transferLog(), joined({reportHead("ESocketError", error.what()),
-                                   {{"Ошибка #104 'соединение сброшено другой стороной'.", kind::Error, 3}},
+                                   {{"Ошибка #" + std::to_string(platform::ConnectionReset) + " 'соединение сброшено другой стороной'.",
+                                     kind::Error, 3}},
                                    reportTail()}));
 }
 
@@ -379,13 +362,14 @@ TEST_F(HttpClientOfflineTest, RefusedConnectionIsASocketError) {
   const HttpError error =
       fetchError("http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/x");
   EXPECT_EQ(error.kind(), HttpError::Kind::Socket);
-  EXPECT_EQ(error.code(), 111);
+  EXPECT_EQ(error.code(), platform::ConnectionRefused);
   EXPECT_STREQ(error.what(), "в соединении отказано");
   EXPECT_EQ(bar.calls, std::vector<std::string>{});
 
   report(error, "drweb32.lst");
   EXPECT_EQ(transferLog(), joined({reportHead("ESocketError", "в соединении отказано"),
-                                   {{"Ошибка #111 'в соединении отказано'.", kind::Error, 3}},
+                                   {{"Ошибка #" + std::to_string(platform::ConnectionRefused) + " 'в соединении отказано'.",
+                                     kind::Error, 3}},
                                    reportTail()}));
 }
 
@@ -476,7 +460,7 @@ TEST_F(HttpProxyTest, ProxyPortThatIsNotANumberMeans80) {
 }
 
 TEST_F(HttpProxyTest, EmptyProxyIgnoresTheEnvironment) {
-  const ScopedEnvironment variable("http_proxy", proxy.url(""));
+  const test::ScopedEnv variable("http_proxy", proxy.url(""));
   settings.proxyHost.clear();
   EXPECT_EQ(fetch(mirror.url("/drweb32.vdb")), 300000);
 }

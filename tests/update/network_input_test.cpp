@@ -2,6 +2,8 @@
 // a list without end, hostile targets.
 #include "internet_update_fixture.h"
 
+#include "support/posix_only.h"
+
 #include "update/pending_replacements.h"
 
 #include <gmock/gmock.h>
@@ -23,8 +25,8 @@ bool anyLogged(const std::vector<std::string>& texts, const std::string& part) {
 // A list's names go into the requests encoded, so names that an address cannot hold as they
 // are still arrive, and the other files too.
 TEST_F(InternetUpdateTest, ListNamesThatAnAddressCannotHoldAreFetched) {
-  const std::vector<std::string> names = {"drwtoday (2).vdb", "drw#1.vdb", "drw%1.vdb", "drw?1.vdb",
-                                          "drw&1.vdb",        "drw+1.vdb", "drw'1.vdb", "drw50001.vdb"};
+  const std::vector<std::string> names = test::namesThisSystemAllows(
+      {"drwtoday (2).vdb", "drw#1.vdb", "drw%1.vdb", "drw?1.vdb", "drw&1.vdb", "drw+1.vdb", "drw'1.vdb", "drw50001.vdb"});
   std::vector<std::string> entries;
   for (const std::string& name : names) {
     publish(name, "content of " + name);

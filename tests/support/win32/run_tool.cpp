@@ -2,14 +2,31 @@
 
 #include "platform/launcher.h"
 #include "platform/win32/wide_text.h"
+#include "support/win32/peer_broker.h"
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace vex::test {
 
-// The arguments joined as the program's start-up code splits them back; its standard output
-// and error go into one pipe that is read until the program closes it.
+namespace {
+
+// A Linux tool (curl, wget...) runs on this machine through the peer broker.
+ToolOutput runLinuxTool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> request = commandForPeerBroker(arguments);
+  request.insert(request.begin(), "run");
+  const std::string reply = askPeerBroker(request);
+  const std::size_t lineEnd = reply.find('\n');
+  return {std::atoi(reply.substr(0, lineEnd).c_str()), reply.substr(lineEnd + 1)};
+}
+
+} // namespace
+
+// A Windows program gets the arguments joined as its start-up code splits them back; its
+// standard output and error go into one pipe that is read until the program closes it.
 ToolOutput runTool(const std::vector<std::string>& arguments) {
+  if (isLinuxProgram(arguments.front())) return runLinuxTool(arguments);
   ToolOutput output;
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr;
