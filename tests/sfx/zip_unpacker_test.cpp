@@ -114,9 +114,7 @@ TEST_F(ZipUnpackerTest, TheSelfExtractingProgramUnpacksItself) {
   ASSERT_TRUE(writeSelfExtractor(VEXBASE_SFX_MODULE, zip, program, error)) << error;
   EXPECT_EQ(run({program, out}), 0);
   for (const auto& [name, content] : bases) EXPECT_EQ(test::readFile(out + "/" + name), content) << name;
-#ifndef _WIN32 // Info-ZIP's unzip is on the Linux machine only
   EXPECT_EQ(run({"unzip", "-tq", program}), 0);
-#endif
 
   // Without an argument it unpacks beside itself.
   fs::create_directories(dir / "beside");
