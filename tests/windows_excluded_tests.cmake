@@ -1,13 +1,11 @@
 # Engine tests left out of the Windows build, each list named for why.
 
-# Tests that start the recording program, a shell script.
+# Tests that start shell scripts of their own (a scanner that writes a report, /bin/sh
+# commands) or read desktop entries with GLib.
 set(TESTS_NEEDING_A_SHELL_SCRIPT
-    antivirus/scanner_launcher_test.cpp
-    antivirus/signature_test_test.cpp
     automation/autostart_test.cpp
     distribution/post_update_test.cpp
-    maintenance/record_counting_test.cpp
-    platform/launcher_test.cpp)
+    maintenance/record_counting_test.cpp)
 
 # Tests whose every case stands on POSIX file semantics: permission bits, named pipes,
 # inode numbers.

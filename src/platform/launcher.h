@@ -11,14 +11,23 @@ namespace vex::platform {
 // Windows a program gets one command line: the vector is joined by joinCommandLine, which
 // the program's start-up code splits back into the same arguments.
 
+// How a started program's window shows on Windows: a show-window value (1 normal, 7
+// minimised...), or hidden, and the title of the console window a console program gets.
+// Elsewhere a started program gets no window of the starter's making, and these are not used.
+struct WindowShow {
+  int showMode = 1;
+  bool hidden = false;
+  std::string title;
+};
+
 // Starts a program with its arguments without waiting. False when it could not be started.
-bool startDetached(const std::vector<std::string>& argv);
+bool startDetached(const std::vector<std::string>& argv, const WindowShow& show = {});
 
 // Starts a program with its arguments and waits for it to end; its exit code, or -1 when it
 // could not be started. A program ended by a signal gives 128 + the signal number; on
 // Windows one ended by an exception gives its status code without the top bit, which would
 // make it negative.
-int runAndWait(const std::vector<std::string>& argv);
+int runAndWait(const std::vector<std::string>& argv, const WindowShow& show = {});
 
 // Splits a command line the user typed by the rules of Windows command lines: blanks and tabs
 // separate arguments, double quotes group (and are dropped); a backslash stands for itself

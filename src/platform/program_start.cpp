@@ -9,7 +9,7 @@ namespace {
 void runAndWaitShown(EventLog& log, const Dialogs& dialogs, const std::vector<std::string>& argv,
                      const std::string& shown, bool hidden, const std::string& title) {
   log.WriteLog("RunAdnWait=\"" + shown + "\", Hidden=" + (hidden ? "1" : "0") + ", Title=" + title, kind::NoError, 1);
-  if (platform::runAndWait(argv) < 0) {
+  if (platform::runAndWait(argv, {.showMode = ShowNormal, .hidden = hidden, .title = title}) < 0) {
     dialogs.InfoBox("Невозможно создать процесс.", 255);
     return;
   }
@@ -18,7 +18,7 @@ void runAndWaitShown(EventLog& log, const Dialogs& dialogs, const std::vector<st
 
 void startProgramShown(EventLog& log, const std::vector<std::string>& argv, const std::string& shown, int showMode) {
   log.WriteLog("WinExec: \"" + shown + "\", show=" + std::to_string(showMode), kind::NoError, 1);
-  platform::startDetached(argv);
+  platform::startDetached(argv, {.showMode = showMode, .hidden = false, .title = {}});
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "antivirus/scanner_launcher.h"
 
 #include "platform/launcher.h"
+#include "platform/paths.h"
 #include "platform/program_start.h"
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 #include "support/recording_program.h"
 
 #include <gmock/gmock.h>
@@ -11,6 +13,10 @@ namespace vex {
 namespace {
 
 using Args = std::vector<std::string>;
+
+// The scanners in the anti-virus folder of context(), joined by the system's delimiter.
+const std::string GuiScanner = std::string("/opt/dr web") + platform::PathDelimiter + "drweb32w.exe";
+const std::string ConsoleScanner = std::string("/opt/dr web") + platform::PathDelimiter + "drwebwcl.exe";
 
 const ScanItem& item(const char* name) {
   for (const ScanItem& scan : ScanItems)
@@ -29,24 +35,24 @@ ScanContext context() {
 
 TEST(ScannerLauncher, CommandsOfTheItems) {
   ScanContext c = context();
-  EXPECT_EQ(scanCommand(item("N23"), c), (Args{"/opt/dr web/drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N23"), c), (Args{GuiScanner, "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"}));
   EXPECT_EQ(scanCommand(item("N26"), c),
-            (Args{"/opt/dr web/drweb32w.exe", "/usr/", "/TB", "/TM", "/TS", "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
-  EXPECT_EQ(scanCommand(item("N28"), c), (Args{"/opt/dr web/drweb32w.exe", "/", "/home data", "/TB", "/TM", "/TS", "/UP",
+            (Args{GuiScanner, "/usr/", "/TB", "/TM", "/TS", "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N28"), c), (Args{GuiScanner, "/", "/home data", "/TB", "/TM", "/TS", "/UP",
                                                "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
-  EXPECT_EQ(scanCommand(item("N33"), c), (Args{"/opt/dr web/drweb32w.exe", "A:", "/NM", "/TB", "/TM-", "/TS-", "/UP",
+  EXPECT_EQ(scanCommand(item("N33"), c), (Args{GuiScanner, "A:", "/NM", "/TB", "/TM-", "/TS-", "/UP",
                                                "/AR", "/HA-", "/AL", "/PF", "/SS-", "/NR"}));
   c.scannerFindsDrives = true;
-  EXPECT_EQ(scanCommand(item("N29"), c), (Args{"/opt/dr web/drweb32w.exe", "*", "/TB", "/TM", "/TS", "/AR", "/AL", "/UP",
+  EXPECT_EQ(scanCommand(item("N29"), c), (Args{GuiScanner, "*", "/TB", "/TM", "/TS", "/AR", "/AL", "/UP",
                                                "/ML", "/HA-", "/SS-", "/NR"}));
 }
 
 TEST(ScannerLauncher, TheConsoleScannerExceptForThePlainStarts) {
   ScanContext c = context();
   c.consoleScanner = true;
-  EXPECT_EQ(scanCommand(item("N23"), c), (Args{"/opt/dr web/drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"}));
+  EXPECT_EQ(scanCommand(item("N23"), c), (Args{GuiScanner, "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR"}));
   EXPECT_EQ(scanCommand(item("N25"), c),
-            (Args{"/opt/dr web/drwebwcl.exe", "/TB", "/TM", "/TS", "/UP", "/SS-", "/NR", "/WA"}));
+            (Args{ConsoleScanner, "/TB", "/TM", "/TS", "/UP", "/SS-", "/NR", "/WA"}));
 }
 
 TEST(ScannerLauncher, RemovableAndOpticalItemsNeedSuchDrives) {
@@ -55,9 +61,9 @@ TEST(ScannerLauncher, RemovableAndOpticalItemsNeedSuchDrives) {
   EXPECT_EQ(scanCommand(item("N35"), c), std::nullopt);
   c.removableDrives = {"/media/stick"};
   c.opticalDrives = {"/media/cdrom"};
-  EXPECT_EQ(scanCommand(item("N36"), c), (Args{"/opt/dr web/drweb32w.exe", "/media/stick", "/NM", "/TB", "/TM-", "/TS-",
+  EXPECT_EQ(scanCommand(item("N36"), c), (Args{GuiScanner, "/media/stick", "/NM", "/TB", "/TM-", "/TS-",
                                                "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
-  EXPECT_EQ(scanCommand(item("N37"), c), (Args{"/opt/dr web/drweb32w.exe", "/media/cdrom", "/NM", "/TB", "/TM-", "/TS-",
+  EXPECT_EQ(scanCommand(item("N37"), c), (Args{GuiScanner, "/media/cdrom", "/NM", "/TB", "/TM-", "/TS-",
                                                "/UP", "/AR-", "/HA-", "/FM", "/SS-", "/NR"}));
 }
 
@@ -66,7 +72,7 @@ TEST(ScannerLauncher, RemovableAndOpticalItemsNeedSuchDrives) {
 class ScannerStartTest : public test::EngineFixture {};
 
 TEST_F(ScannerStartTest, TheScannerGetsItsArgumentsExactly) {
-  for (const std::string& name : test::AwkwardNames) {
+  for (const std::string& name : test::namesThisSystemAllows(test::AwkwardNames)) {
     ScanContext c = context();
     c.antivirusFolder = dir / name;
     c.localDrives = {"/", "/media/" + name};

@@ -1,9 +1,11 @@
 #include "antivirus/signature_test.h"
 
 #include "files/crc32.h"
+#include "platform/paths.h"
 #include "platform/program_start.h"
 
 #include "support/engine_fixture.h"
+#include "support/posix_only.h"
 #include "support/recording_program.h"
 
 #include <gmock/gmock.h>
@@ -24,7 +26,7 @@ TEST(SignatureTest, TheFileHoldsTheSixtyEightCharactersAndIsReplaced) {
 
 TEST(SignatureTest, TheScannerGetsThePathsAsSingleArguments) {
   EXPECT_EQ(scannerCommandFor("/opt/dr web", false, "/opt/vex base/not_a_virus_eicar.com"),
-            (std::vector<std::string>{"/opt/dr web/drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR",
+            (std::vector<std::string>{std::string("/opt/dr web") + platform::PathDelimiter + "drweb32w.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR",
                                       "/opt/vex base/not_a_virus_eicar.com"}));
   EXPECT_EQ(scannerCommandFor("/opt/drweb/", true, "/f"),
             (std::vector<std::string>{"/opt/drweb/drwebwcl.exe", "/NM", "/TB-", "/TM-", "/TS-", "/SS-", "/NR", "/WA", "/f"}));
@@ -33,7 +35,7 @@ TEST(SignatureTest, TheScannerGetsThePathsAsSingleArguments) {
 class SignatureStartTest : public test::EngineFixture {};
 
 TEST_F(SignatureStartTest, TheStartedScannerGetsTheTestFileWhateverTheFolders) {
-  for (const std::string& name : test::AwkwardNames) {
+  for (const std::string& name : test::namesThisSystemAllows(test::AwkwardNames)) {
     const std::string file = dir / name + "/program/" + SignatureTestFileName;
     test::writeRecordingProgram(dir / name + "/av/drwebwcl.exe");
     const std::vector<std::string> command = scannerCommandFor(dir / name + "/av", true, file);

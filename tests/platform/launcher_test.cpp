@@ -1,6 +1,7 @@
 #include "platform/launcher.h"
 
 #include "platform/test_env.h"
+#include "support/posix_only.h"
 #include "support/recording_program.h"
 #include "support/scratch_dir.h"
 
@@ -55,12 +56,13 @@ protected:
 
 // Each path and argument reaches the program exactly, waited for or not.
 TEST_F(StartedProgramTest, ArgumentsArriveExactly) {
-  for (const std::string& name : test::AwkwardNames) {
+  for (const std::string& name : test::namesThisSystemAllows(test::AwkwardNames)) {
     const std::string waited = dir / name + "/waited";
     const std::string detached = dir / name + "/detached";
     test::writeRecordingProgram(waited);
     test::writeRecordingProgram(detached);
-    const Args tail = {name, dir / name, "", "two words"};
+    Args tail = {name, dir / name, "", "two words"};
+    tail.insert(tail.end(), test::AwkwardNames.begin(), test::AwkwardNames.end());
 
     Args argv = {waited};
     argv.insert(argv.end(), tail.begin(), tail.end());
@@ -81,6 +83,7 @@ TEST_F(StartedProgramTest, WhatCannotStartIsReported) {
 
 // The editor variable is a command line the user typed; the file is one argument after it.
 TEST_F(StartedProgramTest, TextFilesOpenInTheEditorTheUserChose) {
+  SKIP_ON_WINDOWS(test::NoEditorVariables);
   const test::ScopedEnv noVisual("VISUAL", std::nullopt);
   for (const std::string& name : test::AwkwardNames) {
     const std::string editor = dir / name + "/editor";
@@ -112,6 +115,7 @@ private:
 };
 
 TEST_F(StartedProgramTest, WithNothingToShowAFileTheProgramsTriedAreNamed) {
+  SKIP_ON_WINDOWS(test::NoEditorVariables);
   const StdinNotATerminal desktop;
   const test::ScopedEnv emptyPath("PATH", dir.path());
   const test::ScopedEnv noVisual("VISUAL", std::nullopt);

@@ -31,6 +31,8 @@ inline constexpr const char* NoSuchNames = "Windows allows no such file names";
 inline constexpr const char* PosixPaths = "the cases are POSIX paths";
 inline constexpr const char* NoDatagramRefusals =
     "Wine does not report a datagram refused by the peer's system, which Windows reports at once";
+inline constexpr const char* NoEditorVariables =
+    "Windows shows text files in Notepad: $VISUAL, $EDITOR, terminals and xdg-open are POSIX's";
 inline constexpr const char* SystemRegistry =
     "on Windows the registry store is the system's registry, which the cases share";
 

@@ -20,4 +20,15 @@ std::optional<std::vector<std::string>> recordedArguments(const std::string& pat
 // The same for a program started without waiting: waits (up to half a minute) for it to run.
 std::optional<std::vector<std::string>> awaitRecordedArguments(const std::string& path);
 
+#ifdef _WIN32
+// How the recording program at `path` was asked to show its window: the show-window value
+// (-1 when none was given) and the title of its console window.
+struct RecordedWindow {
+  int show = -1;
+  std::string title;
+  bool operator==(const RecordedWindow&) const = default;
+};
+std::optional<RecordedWindow> recordedWindow(const std::string& path);
+#endif
+
 } // namespace vex::test

@@ -51,7 +51,7 @@ std::vector<Viewer> viewersOf(const std::string& path, bool fromTerminal) {
 
 } // namespace
 
-bool startDetached(const std::vector<std::string>& argv) {
+bool startDetached(const std::vector<std::string>& argv, const WindowShow&) {
   const pid_t pid = spawn(argv);
   if (pid < 0) return false;
   // Reaped in the background when it ends, so that no zombie stays behind.
@@ -59,7 +59,7 @@ bool startDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
-int runAndWait(const std::vector<std::string>& argv) {
+int runAndWait(const std::vector<std::string>& argv, const WindowShow&) {
   const pid_t pid = spawn(argv);
   if (pid < 0) return -1;
   int status = 0;

@@ -13,9 +13,9 @@ namespace {
 
 // Starts the program, found as Windows finds the first word of a command line (the
 // program's folder, the current folder, the system folders, PATH), with the arguments
-// joined into the command line the program splits back. No handles are inherited. Null
-// (the last error set) when it could not be started.
-HANDLE startProcess(const std::vector<std::string>& argv) {
+// joined into the command line the program splits back, its window shown as asked. No
+// handles are inherited. Null (the last error set) when it could not be started.
+HANDLE startProcess(const std::vector<std::string>& argv, const WindowShow& show) {
   if (argv.empty()) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -23,6 +23,10 @@ HANDLE startProcess(const std::vector<std::string>& argv) {
   std::wstring commandLine = win32::wide(joinCommandLine(argv));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = static_cast<WORD>(show.hidden ? SW_HIDE : show.showMode);
+  std::wstring title = win32::wide(show.title);
+  if (!title.empty()) startup.lpTitle = title.data();
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
     return nullptr;
@@ -34,15 +38,15 @@ constexpr const char* TextViewer = "notepad.exe";
 
 } // namespace
 
-bool startDetached(const std::vector<std::string>& argv) {
-  const HANDLE process = startProcess(argv);
+bool startDetached(const std::vector<std::string>& argv, const WindowShow& show) {
+  const HANDLE process = startProcess(argv, show);
   if (!process) return false;
   ::CloseHandle(process);
   return true;
 }
 
-int runAndWait(const std::vector<std::string>& argv) {
-  const HANDLE process = startProcess(argv);
+int runAndWait(const std::vector<std::string>& argv, const WindowShow& show) {
+  const HANDLE process = startProcess(argv, show);
   if (!process) return -1;
   DWORD code = 0;
   const bool ended = ::WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0 && ::GetExitCodeProcess(process, &code);
