@@ -8,16 +8,15 @@
 #include "app/page_table.h"
 #include "app/power_clock.h"
 #include "app/schedule_clock.h"
+#include "app/stored_settings.h"
 #include "app/time_sync_frame.h"
 #include "app/update_frame.h"
 #include "app/voice.h"
 #include "files/file_info.h"
 #include "platform/console.h"
-#include "platform/drives.h"
 #include "platform/paths.h"
 #include "platform/staged_file.h"
 #include "settings/exit_save.h"
-#include "settings/load_context.h"
 #include "settings/settings_file.h"
 #include "settings/startup_values.h"
 #include "settings/syntax.h"
@@ -52,10 +51,6 @@ bool Application::busy() const { return m_engine.state.updateInProgress || m_sta
 
 void Application::startUp() {
   m_startingUp = true;
-  // The drive list of the anti-virus search: local file systems on fixed disks.
-  std::vector<std::string> drives = platform::fixedDrives();
-  m_engine.settings.setItems("where", drives);
-  m_engine.settings.setItemIndex("where", drives.empty() ? -1 : 0);
   m_shell->showPage(page::Update);
   loadSettings();
   m_greeter->startUp();
@@ -73,33 +68,19 @@ void Application::startUp() {
 
 // Where the settings live, the settings with the effects of their keys, and the log file.
 void Application::loadSettings() {
-  const bool storeLocal = m_engine.settingsFolder.decideStoreLocal(m_engine.folderRoutines, m_engine.dialogs);
-  m_engine.settings.setChecked("winini", storeLocal);
-  const std::string settingsDir = m_engine.settingsDir();
-
-  const std::string iniPath = settingsDir + SettingsFileName;
-  std::string readFailure;
-  const IniFile ini = readSettingsFile(iniPath, readFailure);
-  if (!readFailure.empty()) m_engine.unreadSettingsFile = iniPath;
-  loadTimeServers(settingsDir + TimeServersFileName, m_engine.settings);
-  LoadContext context = startupLoadContext(settingsDir, m_engine.folders().programDir, m_engine.folders().userName,
-                                           m_engine.registry);
-  context.forceRussian = m_commandLine.russian;
-  context.translitMode = m_engine.translit.mode() || m_commandLine.translit;
-  LoadSettings(ini, m_engine.settings, context);
-  m_engine.translit.setMode(context.translitMode);
+  StoredSettings stored = loadStoredSettings(m_engine, m_commandLine);
   m_catalogDir = resolveCatalogDir(m_engine.settings.text("ldirpath"), m_engine.pathVariables());
-  m_shell->settingsLoaded(context.translitMode && !m_commandLine.russian);
+  m_shell->settingsLoaded(stored.context.translitMode && !m_commandLine.russian);
   applyStartupValues();
 
   m_engine.log.OpenLogFile(logFileSettingsOf(m_engine.settings));
-  if (!readFailure.empty()) reportUnreadSettings(iniPath, readFailure);
+  if (!stored.readFailure.empty()) reportUnreadSettings(stored.path, stored.readFailure);
   reportMissingSelfExtractor();
   // Files an earlier update could not replace go in place now, before anything uses them.
-  PendingReplacements(settingsDir + PendingReplacements::FileName)
+  PendingReplacements(m_engine.settingsDir() + PendingReplacements::FileName)
       .applyAll(m_engine.log, entryFoldersOf(m_engine.settings, m_engine.pathVariables(), m_engine.ownPaths()));
   removeLeftoverStagedFiles();
-  LoadLateSettings(ini, m_engine.settings, context);
+  LoadLateSettings(stored.ini, m_engine.settings, stored.context);
 }
 
 // The values that act until the next start.

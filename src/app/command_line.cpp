@@ -19,9 +19,21 @@ std::string lower(std::string text) {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   std::vector<std::string> args;
-  for (const auto& argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const bool valueFollows = i + 1 < arguments.size() && !arguments[i + 1].starts_with("-");
+    // The value of an option that needs one: the next argument, which is then used up.
+    const auto value = [&](std::string& into) {
+      if (valueFollows) into = arguments[++i];
+      else line.missingValue = argument;
+    };
     if (argument == "--help") line.help = true;
     else if (argument == "--headless") line.headless = true;
+    else if (argument == "--install-timer") line.installTimer = valueFollows ? arguments[++i] : std::string();
+    else if (argument == "--remove-timer") line.removeTimer = true;
+    else if (argument == "--export") value(line.exportFile);
+    else if (argument == "--import") value(line.importFile);
+    else if (argument == "--status") line.status = true;
     else if (argument.starts_with("--")) line.unknownOptions.push_back(argument);
     else args.push_back(argument);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ struct CommandLine {
   bool autoLan = false;  // "-auto"
   bool autoHttp = false; // "-autohttp"
   bool go = false;       // "/go"
+  // This build's own switches that act and end the program, for administrators.
+  std::optional<std::string> installTimer; // "--install-timer [HH:MM]"; empty: the default time
+  bool removeTimer = false;                // "--remove-timer"
+  std::string exportFile;                  // "--export FILE"
+  std::string importFile;                  // "--import FILE"
+  bool status = false;                     // "--status"
+  // A "--" option given without the value it needs.
+  std::string missingValue;
   // Arguments in this build's own "--" form that it does not know: a mistyped option, which
   // must not start a program that runs for ever instead.
   std::vector<std::string> unknownOptions;

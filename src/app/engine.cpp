@@ -1,5 +1,6 @@
 #include "app/engine.h"
 
+#include "app/last_update.h"
 #include "app/window_layer.h"
 
 #include "platform/paths.h"
@@ -38,7 +39,8 @@ std::vector<std::string> Engine::ownPaths() const {
   std::vector<std::string> paths = {platform::programFile()};
   for (const std::string& folder : {m_folders.winDir, m_folders.programDir})
     for (const char* name : {SettingsFileName, SettingsBackupFileName, TimeServersFileName,
-                             PendingReplacements::FileName, MimeCacheName, "vexbase.log", "registry"})
+                             PendingReplacements::FileName, MimeCacheName, LastUpdateFileName, "vexbase.log",
+                             "registry"})
       paths.push_back(folder + name);
   for (const char* name : {"rlat.tab", "readme.txt", "data", WindowLibraryName})
     paths.push_back(m_folders.programDir + name);

@@ -1,6 +1,7 @@
 #include "app/headless_ui_port.h"
 
 #include "core/build_info.h"
+#include "log/journal_priority.h"
 
 #include <initializer_list>
 
@@ -33,6 +34,15 @@ vex::Button unattendedAnswer(vex::ButtonSet set) {
   return vex::Button::Ok;
 }
 
+std::string_view journalPriority(vex::InfoKind kind) {
+  switch (kind) {
+  case vex::InfoKind::Error: return vex::journalPriority(kind::Error, 3);
+  case vex::InfoKind::Warning: return vex::journalPriority(kind::Error, 2);
+  case vex::InfoKind::Information: break;
+  }
+  return vex::journalPriority(kind::Event, 2);
+}
+
 const char* kindWord(vex::InfoKind kind) {
   switch (kind) {
   case vex::InfoKind::Warning: return "предупреждение";
@@ -44,12 +54,14 @@ const char* kindWord(vex::InfoKind kind) {
 
 } // namespace
 
-HeadlessUiPort::HeadlessUiPort(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+HeadlessUiPort::HeadlessUiPort(std::ostream& out, std::ostream& err, platform::JournalStreams journal)
+    : m_out(out), m_err(err), m_journal(journal) {}
 
-void HeadlessUiPort::log(const std::string& text, vex::LogKind, vex::LogLevel) {
+void HeadlessUiPort::log(const std::string& text, vex::LogKind kind, vex::LogLevel level) {
   std::lock_guard lock(m_mutex);
+  if (m_journal.error) m_err << journalLines(text, journalPriority(kind, level)) << std::flush;
   // Flushed at once so a log piped to a file or a pager keeps up with the work.
-  m_out << text << std::endl;
+  if (!m_journal.error || !m_journal.output) m_out << text << std::endl;
 }
 
 void HeadlessUiPort::status(int, const std::string&) {}
@@ -75,7 +87,9 @@ int HeadlessUiPort::ask(const std::string& text, vex::ButtonSet buttons) {
 
 void HeadlessUiPort::info(const std::string& text, vex::InfoKind kind) {
   std::lock_guard lock(m_mutex);
-  m_err << vex::build::MessageCaption << ": " << kindWord(kind) << ": " << text << std::endl;
+  const std::string message = std::string(vex::build::MessageCaption) + ": " + kindWord(kind) + ": " + text;
+  if (m_journal.error) m_err << journalLines(message, journalPriority(kind)) << std::flush;
+  else m_err << message << std::endl;
 }
 
 std::string HeadlessUiPort::input(const std::string& caption, const std::string& prompt,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui_port.h"
+#include "platform/journal_stream.h"
 
 #include <iostream>
 #include <mutex>
@@ -13,7 +14,11 @@ namespace vex {
 // default. Safe to call from any thread.
 class HeadlessUiPort : public vex::UiPort {
 public:
-  explicit HeadlessUiPort(std::ostream& out = std::cout, std::ostream& err = std::cerr);
+  // journal: which of the two streams are the systemd journal's. When err is, log lines and
+  // messages go there with the priority journald reads, and the log stays off out when out
+  // is the journal too, so no line is there twice.
+  explicit HeadlessUiPort(std::ostream& out = std::cout, std::ostream& err = std::cerr,
+                          platform::JournalStreams journal = {});
 
   void log(const std::string& text, vex::LogKind kind, vex::LogLevel level) override;
   void status(int panel, const std::string& text) override;
@@ -31,6 +36,7 @@ private:
   std::mutex m_mutex;
   std::ostream& m_out;
   std::ostream& m_err;
+  platform::JournalStreams m_journal;
 };
 
 } // namespace vex

@@ -8,11 +8,14 @@
 #include "app/escaped_exception.h"
 #include "app/exit_codes.h"
 #include "app/headless_ui_port.h"
+#include "app/settings_switches.h"
 #include "app/signal_exit.h"
 #include "app/single_instance.h"
 #include "app/termination.h"
+#include "app/update_timer.h"
 #include "app/window_layer.h"
 #include "core/build_info.h"
+#include "platform/journal_stream.h"
 #include "platform/launcher.h"
 #include "platform/library_loader.h"
 #include "platform/paths.h"
@@ -129,12 +132,22 @@ int runProgram(int argc, char** argv) {
               << ". Список ключей: vexbase --help\n";
     return exit_code::BadCommandLine;
   }
+  if (!line.missingValue.empty()) {
+    std::cerr << "Ключу " << line.missingValue << " нужно значение (имя файла). Список ключей: vexbase --help\n";
+    return exit_code::BadCommandLine;
+  }
+  if (line.installTimer) return installUpdateTimer(*line.installTimer, std::cout, std::cerr);
+  if (line.removeTimer) return removeUpdateTimer(std::cout, std::cerr);
+  if (isSettingsSwitch(line)) {
+    HeadlessApplication app(argc, argv);
+    return runSettingsSwitch(line, std::cout, std::cerr);
+  }
   if (line.readMe) return showFile(platform::programDir() + "readme.txt");
   if (line.forum) return exit_code::Success;
   const bool headless = line.headless || !hasDisplay();
   if (headless) {
     HeadlessApplication app(argc, argv);
-    HeadlessUiPort port;
+    HeadlessUiPort port(std::cout, std::cerr, platform::journalStreams());
     return runOn(app, app, port, nullptr, line);
   }
   const WindowLayerFactory makeWindow = windowLibrary();

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/greeter.h"
+#include "app/last_update.h"
 #include "app/operation_runner.h"
 #include "app/page_table.h"
 #include "app/time_sync_frame.h"
@@ -22,6 +23,15 @@
 #include <memory>
 
 namespace vex {
+namespace {
+
+// Notes how a run ended, for --status.
+bool recorded(const std::string& settingsDir, bool succeeded, const char* source) {
+  recordLastUpdate(settingsDir, {std::time(nullptr), succeeded, source});
+  return succeeded;
+}
+
+} // namespace
 
 UpdateFrame::UpdateFrame(Application& app) : QObject(&app), m_app(app) {}
 
@@ -105,11 +115,11 @@ UpdateHooks UpdateFrame::featureHooks() {
 // The internet driver with a copy of the settings as they are now, to run on the worker.
 std::function<bool()> UpdateFrame::internetWork() {
   Engine& engine = m_app.engine();
-  return [this, &engine, snapshot = engine.settings.snapshot(), hooks = featureHooks(),
+  return [this, &engine, snapshot = engine.settings.snapshot(), hooks = featureHooks(), settingsDir = engine.settingsDir(),
           pending = engine.settingsDir() + PendingReplacements::FileName] {
     HttpClient http(engine.ui, engine.log, engine.state);
     InternetUpdate update(services(http, pending), snapshot, hooks);
-    return update.run();
+    return recorded(settingsDir, update.run(), "internet");
   };
 }
 
@@ -129,11 +139,11 @@ std::function<bool()> UpdateFrame::lanWork() {
   lanHooks.showLastUpdateInfo = hooks.showLastUpdateInfo;
   lanHooks.multiCopy = hooks.multiCopy;
   lanHooks.buildCatalog = hooks.buildCatalog;
-  return [&engine, snapshot = engine.settings.snapshot(), lanHooks,
+  return [&engine, snapshot = engine.settings.snapshot(), lanHooks, settingsDir = engine.settingsDir(),
           pending = engine.settingsDir() + PendingReplacements::FileName] {
     NetUpdate update({engine.ui, engine.log, engine.translit, engine.state, engine.copier(), pending}, snapshot,
                      lanHooks);
-    return update.run();
+    return recorded(settingsDir, update.run(), "lan");
   };
 }
 

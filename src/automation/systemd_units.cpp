@@ -1,40 +1,28 @@
 #include "automation/systemd_units.h"
 
-#include <cstdio>
-
 namespace vex {
-namespace {
 
-bool needsQuotes(unsigned char c) { return c <= ' ' || c == 0x7f || c == '"' || c == '\'' || c == '\\' || c == ';'; }
-
-} // namespace
-
-std::string systemdCommandWord(std::string_view word) {
-  bool quoted = word.empty();
+std::optional<std::string> systemdExecutable(std::string_view path) {
+  bool blanks = false;
   std::string text;
-  for (const char ch : word) {
+  for (const char ch : path) {
     const auto c = static_cast<unsigned char>(ch);
-    quoted = quoted || needsQuotes(c);
-    if (c == '%' || c == '$') text += ch; // "%%" and "$$" stand for the character itself
-    if (c == '"' || c == '\\') text += '\\';
-    if (c < ' ' || c == 0x7f) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02x", c);
-      text += escape;
-    } else {
-      text += ch;
-    }
+    if (c < ' ' || c == 0x7f || ch == '"' || ch == '\'' || ch == '\\') return std::nullopt;
+    blanks = blanks || ch == ' ';
+    if (ch == '%') text += ch; // "%%" stands for the character itself
+    text += ch;
   }
-  return quoted ? '"' + text + '"' : text;
+  if (text.empty()) return std::nullopt;
+  return blanks ? '"' + text + '"' : text;
 }
 
-std::string updateServiceUnit(const std::string& program) {
+std::string updateServiceUnit(const std::string& executable) {
   return "[Unit]\n"
          "Description=Vexbase: обновление антивирусных баз из интернета\n"
          "\n"
          "[Service]\n"
          "Type=oneshot\n"
-         "ExecStart=" + systemdCommandWord(program) + " --headless -autohttp\n";
+         "ExecStart=" + executable + " --headless -autohttp\n";
 }
 
 std::string updateTimerUnit(const std::string& timeOfDay) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,15 @@ inline constexpr const char* UpdateServiceUnitName = "vexbase-update.service";
 inline constexpr const char* UpdateTimerUnitName = "vexbase-update.timer";
 inline constexpr const char* DefaultUpdateTime = "03:00";
 
-// One word of a unit's command line by systemd's rules: quoted when it holds blanks, quotes,
-// backslashes or control characters, and "%" and "$" doubled, so the program gets the word as
-// it is and no specifier or variable is expanded in it.
-std::string systemdCommandWord(std::string_view word);
+// The program as the executable of a unit's command line, by systemd's rules: in quotes when
+// it holds blanks, "%" doubled so no specifier is expanded ("$" is not expanded there).
+// systemd refuses an executable name holding quotes, backslashes or control characters:
+// nothing then.
+std::optional<std::string> systemdExecutable(std::string_view path);
 
-// The service that updates the bases from the internet once, without a window.
-std::string updateServiceUnit(const std::string& program);
+// The service that updates the bases from the internet once, without a window; executable as
+// systemdExecutable gives it.
+std::string updateServiceUnit(const std::string& executable);
 
 // The timer that starts the service every day at the time ("HH:MM", already checked); a day
 // missed while the computer was off is made up at the next start.

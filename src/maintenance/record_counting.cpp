@@ -56,7 +56,7 @@ std::int64_t CountVirusRecords(const RecordCountServices& services, const Settin
   if (count == -1)
     services.log.WriteLog("Информация о базах не доступна.", kind::Error, 3);
   else
-    services.log.WriteLog("Кол-во записей в базах равно " + std::to_string(count) + ".", kind::NoError, 2);
+    services.log.WriteLog(std::string(RecordCountLine) + std::to_string(count) + ".", kind::NoError, 2);
   status("Информация о записях получена", "Готово");
   return count;
 }

@@ -21,6 +21,9 @@ struct RecordCountServices {
   std::string tempDir; // the private temporary folder, with a trailing delimiter: the scanner's report
 };
 
+// The log line of a count, followed by the number and ".".
+inline constexpr std::string_view RecordCountLine = "Кол-во записей в базах равно ";
+
 // The number of virus records in the installed bases, as the anti-virus's console scanner
 // reports it; -1 when no count could be had. Runs the scanner and waits for it.
 std::int64_t CountVirusRecords(const RecordCountServices& services, const Settings& settings);

@@ -25,6 +25,9 @@ std::string programDir();
 // a trailing delimiter. Not created here. Windows has no such folder: its logon programs are
 // the values of the Run key (RunKey in registry_store.h).
 std::string autostartDir();
+// Where the user's own systemd units live ($XDG_CONFIG_HOME/systemd/user/), with a trailing
+// delimiter. Not created here.
+std::string systemdUserUnitDir();
 #endif
 // The shared folder where settings live by default, with a trailing delimiter: the Windows
 // folder (%WINDIR%), here $XDG_CONFIG_HOME/vexbase/. Not created here.

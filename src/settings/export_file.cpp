@@ -56,9 +56,13 @@ bool exportSettings(const Settings& settings, const std::string& path) {
 
 ImportResult importSettings(Settings& settings, const std::string& path) {
   const IniFile file = IniFile::load(path);
+  ImportResult result;
   const auto entries = [&](const char* section, bool (*kindTest)(ControlKind), auto apply) {
-    for (const std::string& name : file.keys(section))
-      if (settings.has(name) && kindTest(settings.kind(name))) apply(name, file.read(section, name).value_or(""));
+    for (const std::string& name : file.keys(section)) {
+      if (!settings.has(name) || !kindTest(settings.kind(name))) continue;
+      apply(name, file.read(section, name).value_or(""));
+      ++result.applied;
+    }
   };
   entries(TextSection, hasText, [&](const std::string& name, const std::string& value) {
     settings.setText(name, value);
@@ -75,12 +79,16 @@ ImportResult importSettings(Settings& settings, const std::string& path) {
     if (!settings.has(name) || settings.kind(name) != ControlKind::CheckBox) continue;
     const std::string value = file.read(CheckedSection, name).value_or("");
     const auto checked = parseBoolean(value);
-    if (!checked)
-      return {false, "'" + value + "' не является логическим значением (параметр \"" + name +
-                         "\" раздела \"checked\" в файле '" + path + "')"};
+    if (!checked) {
+      result.completed = false;
+      result.error = "'" + value + "' не является логическим значением (параметр \"" + name +
+                     "\" раздела \"checked\" в файле '" + path + "')";
+      return result;
+    }
     settings.setChecked(name, *checked);
+    ++result.applied;
   }
-  return {};
+  return result;
 }
 
 } // namespace vex

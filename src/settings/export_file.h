@@ -19,6 +19,7 @@ bool exportSettings(const Settings& settings, const std::string& path);
 struct ImportResult {
   bool completed = true;
   std::string error; // why the import stopped, for the error dialog
+  std::size_t applied = 0; // entries that set a control
 };
 
 // Applies an export file section by section. Entries naming no control, or a control of

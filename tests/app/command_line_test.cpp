@@ -12,6 +12,8 @@ private slots:
   void switches();
   void goAnywhere();
   void ownSwitchesAreTakenOut();
+  void administratorSwitches_data();
+  void administratorSwitches();
 };
 
 
@@ -62,6 +64,48 @@ void CommandLineTest::ownSwitchesAreTakenOut() {
   QVERIFY(line.headless);
   QVERIFY(line.autoHttp);
   QVERIFY(vex::parseCommandLine({"--help"}).help);
+}
+
+void CommandLineTest::administratorSwitches_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("installTimer"); // "-" when not asked for
+  QTest::addColumn<bool>("removeTimer");
+  QTest::addColumn<QString>("exportFile");
+  QTest::addColumn<QString>("importFile");
+  QTest::addColumn<bool>("status");
+  QTest::addColumn<QString>("missingValue");
+  QTest::newRow("timer at a time") << QStringList{"--install-timer", "04:30"} << "04:30" << false << "" << "" << false << "";
+  QTest::newRow("timer by default") << QStringList{"--install-timer"} << "" << false << "" << "" << false << "";
+  QTest::newRow("timer before a switch") << QStringList{"--install-timer", "-tray"} << "" << false << "" << "" << false << "";
+  QTest::newRow("remove timer") << QStringList{"--remove-timer"} << "-" << true << "" << "" << false << "";
+  QTest::newRow("export") << QStringList{"--export", "a b.vexbasecfg"} << "-" << false << "a b.vexbasecfg" << ""
+                          << false << "";
+  QTest::newRow("import") << QStringList{"--import", "x.vexbasecfg"} << "-" << false << "" << "x.vexbasecfg" << false
+                          << "";
+  QTest::newRow("export without a file") << QStringList{"--export"} << "-" << false << "" << "" << false << "--export";
+  QTest::newRow("import before a switch") << QStringList{"--import", "--status"} << "-" << false << "" << "" << true
+                                          << "--import";
+  QTest::newRow("status") << QStringList{"--headless", "--status"} << "-" << false << "" << "" << true << "";
+}
+
+void CommandLineTest::administratorSwitches() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, installTimer);
+  QFETCH(bool, removeTimer);
+  QFETCH(QString, exportFile);
+  QFETCH(QString, importFile);
+  QFETCH(bool, status);
+  QFETCH(QString, missingValue);
+  std::vector<std::string> args;
+  for (const QString& a : arguments) args.push_back(a.toStdString());
+  const CommandLine line = vex::parseCommandLine(args);
+  QCOMPARE(QString::fromStdString(line.installTimer.value_or("-")), installTimer);
+  QCOMPARE(line.removeTimer, removeTimer);
+  QCOMPARE(QString::fromStdString(line.exportFile), exportFile);
+  QCOMPARE(QString::fromStdString(line.importFile), importFile);
+  QCOMPARE(line.status, status);
+  QCOMPARE(QString::fromStdString(line.missingValue), missingValue);
+  QVERIFY(line.unknownOptions.empty());
 }
 
 QTEST_APPLESS_MAIN(CommandLineTest)

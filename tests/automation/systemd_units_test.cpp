@@ -7,23 +7,24 @@
 namespace vex {
 namespace {
 
-struct WordCase {
-  const char* word;
-  const char* written;
+struct ExecutableCase {
+  const char* path;
+  std::optional<std::string> written;
 };
 
-TEST(SystemdCommandWord, EveryWordReachesTheProgramAsItIs) {
-  const WordCase cases[] = {
+TEST(SystemdExecutable, ThePathReachesSystemdAsItIsOrIsRefused) {
+  const ExecutableCase cases[] = {
       {"/usr/bin/vexbase", "/usr/bin/vexbase"},
       {"/opt/vex base/vexbase", "\"/opt/vex base/vexbase\""},
-      {"/opt/a\"b\\c/vexbase", "\"/opt/a\\\"b\\\\c/vexbase\""},
-      {"/opt/100%/$HOME/vexbase", "/opt/100%%/$$HOME/vexbase"},
-      {"/opt/tab\there", "\"/opt/tab\\x09here\""},
-      {"/opt/it's", "\"/opt/it's\""},
+      {"/opt/100%/$HOME/vexbase", "/opt/100%%/$HOME/vexbase"},
       {"/opt/Программы/vexbase", "/opt/Программы/vexbase"},
-      {"", "\"\""},
+      {"/opt/a\"b/vexbase", std::nullopt},
+      {"/opt/it's/vexbase", std::nullopt},
+      {"/opt/a\\b/vexbase", std::nullopt},
+      {"/opt/tab\there", std::nullopt},
+      {"", std::nullopt},
   };
-  for (const WordCase& c : cases) EXPECT_EQ(systemdCommandWord(c.word), c.written) << c.word;
+  for (const ExecutableCase& c : cases) EXPECT_EQ(systemdExecutable(c.path), c.written) << c.path;
 }
 
 // The files shipped for installers are what the program writes for /usr/bin/vexbase at the
@@ -38,7 +39,7 @@ TEST(SystemdUnits, TheTimerRunsDailyAtTheTimeAndMakesUpMissedDays) {
   const std::string timer = updateTimerUnit("04:30");
   EXPECT_NE(timer.find("\nOnCalendar=*-*-* 04:30:00\n"), std::string::npos) << timer;
   EXPECT_NE(timer.find("\nPersistent=true\n"), std::string::npos) << timer;
-  EXPECT_NE(updateServiceUnit("/opt/vex base/vexbase").find("\nExecStart=\"/opt/vex base/vexbase\" --headless -autohttp\n"),
+  EXPECT_NE(updateServiceUnit("\"/opt/vex base/vexbase\"").find("\nExecStart=\"/opt/vex base/vexbase\" --headless -autohttp\n"),
             std::string::npos);
 }
 

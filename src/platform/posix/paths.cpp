@@ -97,19 +97,20 @@ std::string programDir() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string autostartDir() {
+namespace {
+
+std::string configHome() {
   std::string config = absoluteEnv("XDG_CONFIG_HOME");
   if (config.empty())
     config = withTrailingDelimiter(homeDir()) + ".config";
-  return withTrailingDelimiter(config) + "autostart/";
+  return withTrailingDelimiter(config);
 }
 
-std::string winDir() {
-  std::string config = absoluteEnv("XDG_CONFIG_HOME");
-  if (config.empty())
-    config = withTrailingDelimiter(homeDir()) + ".config";
-  return withTrailingDelimiter(config) + "vexbase/";
-}
+} // namespace
+
+std::string autostartDir() { return configHome() + "autostart/"; }
+std::string systemdUserUnitDir() { return configHome() + "systemd/user/"; }
+std::string winDir() { return configHome() + "vexbase/"; }
 
 namespace {
 
