@@ -107,6 +107,7 @@ const std::map<std::string, std::string>& labelCaptions() {
       {"hpass", "Пароль:"},
       {"huser", "User-Agent:"},
       {"httpparallel", "Одновременных загрузок:"},
+      {"httpretries", "Повторов при сбое:"},
       {"advext", "Расширения программных модулей:"},
       {"blacklist", "Никогда не обновлять:"},
       {"_ver", "Версия антивируса:"},
@@ -220,6 +221,7 @@ std::vector<ControlSpec> controlInventory() {
       edit("hpass", InternetAdvanced),
       edit("huser", InternetAdvanced),
       edit("httpparallel", InternetAdvanced, {}, "4"),
+      edit("httpretries", InternetAdvanced, {}, "3"),
 
       // "Обновление программных модулей"
       checkBox("xx", ProgramModules, "Обновлять программные модули"), // page inferred
@@ -268,6 +270,7 @@ std::vector<ControlSpec> controlInventory() {
       checkBox("safesync", TimeSync, "Безопасная синхронизация"),
       checkBox("indyntp", TimeSync, "Использовать IndySNTP"),
       checkBox("stratum", TimeSync, "Проверить уровень"),
+      checkBox("timeforce", TimeSync, "Ставить часы, даже если их ведет служба системы"),
 
       // "Socks - Прокси" (page inferred)
       radioGroup("socksproxy", SocksProxy, "Тип (версия) SOCKS", {"SOCKS 5", "SOCKS 4", "SOCKS 4a"},

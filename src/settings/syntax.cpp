@@ -42,6 +42,26 @@ std::string normalizedUpdateAddress(std::string address) {
   return address;
 }
 
+std::vector<std::string> updateMirrors(std::string_view addresses) {
+  std::vector<std::string> mirrors;
+  while (!addresses.empty()) {
+    const auto end = addresses.find(';');
+    const std::string_view address = trimBlanks(addresses.substr(0, end));
+    if (!address.empty()) mirrors.push_back(normalizedUpdateAddress(std::string(address)));
+    addresses.remove_prefix(end == std::string_view::npos ? addresses.size() : end + 1);
+  }
+  return mirrors;
+}
+
+std::string normalizedUpdateAddresses(std::string_view addresses) {
+  const std::vector<std::string> mirrors = updateMirrors(addresses);
+  // A field with no address at all stays as it always was.
+  if (mirrors.empty()) return normalizedUpdateAddress(std::string(addresses));
+  std::string joined;
+  for (const std::string& mirror : mirrors) joined += (joined.empty() ? "" : ";") + mirror;
+  return joined;
+}
+
 void Syntax(Settings& settings) {
   const std::string catalog = settings.text("ldirpath");
   settings.setText("ldirpath", catalog.empty() ? std::string(1, platform::PathDelimiter)
@@ -51,7 +71,7 @@ void Syntax(Settings& settings) {
   folderWithDelimiter(settings, "netbase");
   folderWithDelimiter(settings, "locbase");
   wholeNumberOr(settings, "_lochttpport", 16555);
-  settings.setText("dir", normalizedUpdateAddress(settings.text("dir")));
+  settings.setText("dir", normalizedUpdateAddresses(settings.text("dir")));
 }
 
 } // namespace vex

@@ -2,6 +2,10 @@
 
 #include "settings/settings.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace vex {
 
 // Normalises the folder, address and number settings before they are used or saved:
@@ -11,5 +15,11 @@ void Syntax(Settings& settings);
 
 // The update address as Syntax leaves it.
 std::string normalizedUpdateAddress(std::string address);
+
+// The mirrors an update address field lists, separated by ";" (one address is a list of one),
+// each normalised; blank entries are left out.
+std::vector<std::string> updateMirrors(std::string_view addresses);
+// The field as Syntax leaves it: its mirrors normalised, joined by ";".
+std::string normalizedUpdateAddresses(std::string_view addresses);
 
 } // namespace vex

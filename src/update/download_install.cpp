@@ -3,6 +3,7 @@
 #include "update/internet_update.h"
 
 #include "core/exception_text.h"
+#include "core/secret_mask.h"
 #include "files/file_info.h"
 #include "files/path_text.h"
 #include "platform/native_path.h"
@@ -64,18 +65,36 @@ bool InternetUpdate::prepareTempFolder() {
   return false;
 }
 
+// A list file that fails on one mirror is fetched, with the rest of the queue, from the next.
 void InternetUpdate::download(const DownloadQueue& queue, FileFlusher& flusher) {
+  std::size_t from = 0;
+  while (const auto failed = downloadFrom(queue, from, flusher)) {
+    const std::string failedOn = mirror();
+    ++m_mirror;
+    m_services.log.WriteLog("Файл '" + shownEntry(queue.entries[*failed]) + "' не получен с зеркала " +
+                                maskedAddress(failedOn) + ", пробуем зеркало " + maskedAddress(mirror()) + ".",
+                            kind::NoError, 2);
+    from = *failed;
+  }
+}
+
+std::optional<std::size_t> InternetUpdate::downloadFrom(const DownloadQueue& queue, std::size_t from,
+                                                        FileFlusher& flusher) {
   EventLog& log = m_services.log;
   const std::size_t total = queue.entries.size();
+  const bool severalMirrors = m_mirrors.size() > 1;
+  const bool furtherMirror = m_mirror + 1 < m_mirrors.size();
   std::vector<FileRequest> requests;
-  for (const std::string& entry : queue.entries) {
+  for (std::size_t i = from; i < total; ++i) {
+    const std::string& entry = queue.entries[i];
     const bool external = entry.starts_with('+');
     const std::string shown = shownEntry(entry);
     // A list's names go into the address encoded: blanks, "#", "%" or "?" are names here.
-    requests.push_back({external ? shown : m_settings.text("dir") + encodedPathSegment(entry),
+    requests.push_back({external ? shown : mirror() + encodedPathSegment(entry),
                         downloadFolder() + (external ? localFileName(shown) : entry)});
   }
-  const auto starting = [&](std::size_t i) {
+  const auto starting = [&](std::size_t at) {
+    const std::size_t i = from + at;
     const std::string& entry = queue.entries[i];
     const bool external = entry.starts_with('+');
     const std::string shown = shownEntry(entry);
@@ -89,10 +108,17 @@ void InternetUpdate::download(const DownloadQueue& queue, FileFlusher& flusher) 
   };
   // The first file that fails ends the downloading; what arrived before it is installed.
   bool ended = false;
-  const auto finished = [&](std::size_t i, const FileOutcome& outcome) {
+  std::optional<std::size_t> failOver;
+  const auto finished = [&](std::size_t at, const FileOutcome& outcome) {
     if (ended) return;
+    const std::size_t i = from + at;
     const std::string& entry = queue.entries[i];
     if (outcome.error) {
+      if (furtherMirror && !entry.starts_with('+') && !m_services.state.stopRequested) {
+        failOver = i;
+        ended = true;
+        return;
+      }
       try {
         std::rethrow_exception(outcome.error);
       } catch (const std::exception& error) {
@@ -102,12 +128,15 @@ void InternetUpdate::download(const DownloadQueue& queue, FileFlusher& flusher) 
     } else {
       m_counts.bytes += outcome.bytes;
       // A file that arrives after Stop is not counted as received.
-      if (!m_services.state.stopRequested && matchesListedCrc(queue, entry, requests[i].path, outcome.crc)) {
+      if (!m_services.state.stopRequested && matchesListedCrc(queue, entry, requests[at].path, outcome.crc)) {
         // On disk while the other files arrive, so installing need not wait for it.
-        flusher.add(requests[i].path);
+        flusher.add(requests[at].path);
         m_received.push_back(entry);
         m_counts.received = m_received.size();
         log.WriteLog("Успешно получен файл '" + shownEntry(entry) + "'.", kind::NoError, 2);
+        if (severalMirrors && !entry.starts_with('+'))
+          log.WriteLog("Файл '" + shownEntry(entry) + "' получен с зеркала " + maskedAddress(mirror()) + ".",
+                       kind::NoError, 1);
         return;
       }
       m_services.state.stopRequested = true;
@@ -115,10 +144,11 @@ void InternetUpdate::download(const DownloadQueue& queue, FileFlusher& flusher) 
     m_result = false;
     ended = true;
   };
-  if (m_services.http.GetFiles(requests, starting, finished) < total && !ended) {
+  if (m_services.http.GetFiles(requests, starting, finished) < requests.size() && !ended) {
     log.WriteLog("Остановка", kind::Error, 3);
     m_result = false;
   }
+  return failOver;
 }
 
 // A file that arrived damaged or altered is not installed: its CRC-32 must be the one the

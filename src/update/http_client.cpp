@@ -1,6 +1,7 @@
 #include "update/http_client.h"
 
 #include "core/error_text.h"
+#include "core/secret_mask.h"
 #include "update/curl_driver.h"
 #include "update/curl_error_text.h"
 #include "update/http_transfer.h"
@@ -12,12 +13,33 @@
 #include <cerrno>
 #include <new>
 #include <optional>
+#include <thread>
 
 namespace vex {
 namespace {
 
 // More transfers at once than this gain nothing from one mirror and only load it.
 constexpr std::size_t MaxParallelTransfers = 16;
+// No pause before another attempt is longer, whatever the server's Retry-After says: an
+// unattended run must end.
+constexpr auto MaxRetryPause = std::chrono::seconds(60);
+
+using Clock = std::chrono::steady_clock;
+
+// How long to wait before attempt number `retry` (1 for the first repetition): the server's
+// Retry-After in seconds when it gave one (its date form counts as none), else a pause that
+// doubles from one attempt to the next.
+std::chrono::milliseconds pauseBefore(int retry, std::chrono::milliseconds firstPause, const std::string& retryAfter) {
+  long long seconds = 0;
+  if (!retryAfter.empty() && retryAfter.find_first_not_of("0123456789") == std::string::npos &&
+      retryAfter.size() < 10 && (seconds = std::stoll(retryAfter), true))
+    return std::min<std::chrono::milliseconds>(std::chrono::seconds(seconds), MaxRetryPause);
+  return std::min<std::chrono::milliseconds>(firstPause * (1LL << std::min(retry - 1, 16)), MaxRetryPause);
+}
+
+std::string wholeSeconds(std::chrono::milliseconds pause) {
+  return std::to_string((pause.count() + 999) / 1000);
+}
 
 // The outcome of a file that failed before or without libcurl's word on it.
 FileOutcome failedWith(const HttpError& error, HttpExchange exchange = {}) {
@@ -51,7 +73,7 @@ public:
         EventLog& log, const AppState& state, TransferProgress& progress)
       : m_driver(driver), m_requests(requests), m_settings(settings), m_log(log), m_state(state),
         m_progress(progress), m_headers(httpRequestHeaders(settings)), m_slots(parallel),
-        m_outcomes(requests.size()), m_failedAt(requests.size()) {}
+        m_outcomes(requests.size()), m_retries(requests.size(), 0), m_failedAt(requests.size()) {}
 
   ~Batch() {
     for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
@@ -61,10 +83,20 @@ public:
   std::size_t run(const std::function<void(std::size_t)>& starting,
                   const std::function<void(std::size_t, const FileOutcome&)>& finished) {
     for (;;) {
-      for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
-        if (!m_slots[slot].transfer && mayStartNext()) start(slot, m_next++, starting);
+      if (m_state.stopRequested) giveUpWaiting();
+      for (std::size_t slot = 0; slot < m_slots.size(); ++slot) {
+        if (m_slots[slot].transfer) continue;
+        if (const auto retry = dueRetry())
+          start(slot, retry->index, nullptr, retry->resume);
+        else if (mayStartNext())
+          start(slot, m_next++, starting, {});
+      }
       tellReady(finished);
-      if (!anyRunning()) break;
+      if (!anyRunning()) {
+        if (m_waiting.empty()) break;
+        awaitFirstRetry();
+        continue;
+      }
       std::string multiError;
       if (!m_driver.step(multiError)) failRunning(multiError);
       collectDone();
@@ -76,6 +108,13 @@ private:
   struct Slot {
     std::unique_ptr<HttpTransfer> transfer;
     std::size_t index = 0;
+    bool resumed = false;
+  };
+  // A file waiting for its next attempt.
+  struct Retry {
+    std::size_t index = 0;
+    Clock::time_point due;
+    ResumePoint resume;
   };
 
   bool mayStartNext() const { return m_next < m_requests.size() && m_next < m_failedAt && !m_state.stopRequested; }
@@ -84,16 +123,17 @@ private:
     return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.transfer != nullptr; });
   }
 
-  void start(std::size_t slot, std::size_t index, const std::function<void(std::size_t)>& starting) {
+  void start(std::size_t slot, std::size_t index, const std::function<void(std::size_t)>& starting,
+             ResumePoint resume) {
     if (starting) starting(index);
     const FileRequest& request = m_requests[index];
-    FileHandle file(std::fopen(request.path.c_str(), "wb"));
+    FileHandle file(std::fopen(request.path.c_str(), resume.offset > 0 ? "ab" : "wb"));
     if (!file) {
       failed(index, failedWith(fileCreationError(request.path)));
       return;
     }
     auto transfer = std::make_unique<HttpTransfer>(request, std::move(file), m_log, m_state, m_progress,
-                                                   m_settings.stallTimeoutSeconds);
+                                                   m_settings.stallTimeoutSeconds, resume);
     CURL* easy = m_driver.fresh(slot);
     if (!easy) throw std::bad_alloc();
     applyHttpSettings(easy, m_settings, m_headers.get());
@@ -103,7 +143,62 @@ private:
       failed(index, failedWith(HttpError(HttpError::Kind::Other, 0, curlMultiErrorText(added)), transfer->exchange()));
       return;
     }
-    m_slots[slot] = Slot{std::move(transfer), index};
+    m_slots[slot] = Slot{std::move(transfer), index, resume.offset > 0};
+  }
+
+  std::optional<Retry> dueRetry() {
+    const auto due = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                  [now = Clock::now()](const Retry& retry) { return retry.due <= now; });
+    if (due == m_waiting.end()) return std::nullopt;
+    Retry retry = *due;
+    m_waiting.erase(due);
+    return retry;
+  }
+
+  // Nothing runs: sleeps until the first waiting file is due, or the stop flag is set.
+  void awaitFirstRetry() const {
+    const auto first = std::min_element(m_waiting.begin(), m_waiting.end(),
+                                        [](const Retry& a, const Retry& b) { return a.due < b.due; });
+    while (Clock::now() < first->due && !m_state.stopRequested)
+      std::this_thread::sleep_for(std::min<Clock::duration>(first->due - Clock::now(), std::chrono::milliseconds(50)));
+  }
+
+  // The stop flag ends the waiting at once: each waiting file fails as broken off.
+  void giveUpWaiting() {
+    std::vector<Retry> waiting;
+    waiting.swap(m_waiting);
+    for (const Retry& retry : waiting) failed(retry.index, failedWith(stoppedByUser()));
+  }
+
+  bool retryLater(Slot& done, const FileOutcome& outcome) {
+    try {
+      std::rethrow_exception(outcome.error);
+    } catch (const HttpError& failure) {
+      return scheduleRetry(done, outcome, failure);
+    } catch (...) {
+    }
+    return false;
+  }
+
+  // Whether a failed attempt is tried again: for a transient failure while attempts are
+  // left, and for a request for the rest that the server cannot satisfy (416), which starts
+  // the file over.
+  bool scheduleRetry(Slot& done, const FileOutcome& outcome, const HttpError& failure) {
+    const bool rangeRefused = done.resumed && failure.kind() == HttpError::Kind::Http && failure.code() == 416;
+    if (!(failure.transient() || rangeRefused) || m_retries[done.index] >= m_settings.retries ||
+        m_state.stopRequested)
+      return false;
+    const int retry = ++m_retries[done.index];
+    const auto resume = rangeRefused ? std::nullopt : done.transfer->resumePoint();
+    done.transfer->withdrawProgress();
+    const auto pause = pauseBefore(retry, m_settings.firstRetryPause, outcome.exchange.retryAfter);
+    m_log.WriteLog("Не удалось получить " + maskedAddress(m_requests[done.index].url) + ": " + failure.what() +
+                       ". Повтор " + std::to_string(retry) + " из " + std::to_string(m_settings.retries) + " через " +
+                       wholeSeconds(pause) + " с" +
+                       (resume ? ", с байта " + std::to_string(resume->offset) : std::string()) + ".",
+                   kind::NoError, 2);
+    m_waiting.push_back(Retry{done.index, Clock::now() + pause, resume.value_or(ResumePoint{})});
+    return true;
   }
 
   void collectDone() {
@@ -133,6 +228,7 @@ private:
     outcome.exchange = done.transfer->exchange();
     outcome.crc = done.transfer->crc();
     if (outcome.error) {
+      if (retryLater(done, outcome)) return;
       failed(done.index, std::move(outcome));
     } else {
       m_outcomes[done.index] = std::move(outcome);
@@ -151,6 +247,10 @@ private:
     m_failedAt = index;
     for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
       if (m_slots[slot].transfer && m_slots[slot].index > index) breakOff(slot);
+    std::erase_if(m_waiting, [this, index](const Retry& retry) {
+      if (retry.index > index) std::remove(m_requests[retry.index].path.c_str());
+      return retry.index > index;
+    });
     for (std::size_t later = index + 1; later < m_outcomes.size(); ++later) {
       if (m_outcomes[later] && !m_outcomes[later]->error) std::remove(m_requests[later].path.c_str());
       m_outcomes[later].reset();
@@ -189,6 +289,8 @@ private:
   CurlList m_headers;
   std::vector<Slot> m_slots;
   std::vector<std::optional<FileOutcome>> m_outcomes;
+  std::vector<int> m_retries; // attempts repeated so far, per file
+  std::vector<Retry> m_waiting;
   std::size_t m_failedAt;
   std::size_t m_next = 0;
   std::size_t m_told = 0;

@@ -4,6 +4,7 @@
 #include "core/ui_port.h"
 #include "log/event_log.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -31,6 +32,8 @@ struct HttpSettings {
   long connectTimeoutSeconds = 30; // a server that does not answer
   long stallTimeoutSeconds = 60;   // a transfer that stops moving
   std::size_t parallelTransfers = 4; // files fetched at once by GetFiles
+  int retries = 3;                   // further attempts after a transient failure
+  std::chrono::milliseconds firstRetryPause{1000}; // doubled for each further attempt
 };
 
 // The headers of the last exchange, as the log dump shows them.
@@ -45,24 +48,31 @@ struct HttpExchange {
   long statusCode = 0;
   std::string location, contentType, contentVersion, contentEncoding, contentLanguage;
   std::int64_t contentLength = -1, contentRangeStart = 0, contentRangeEnd = 0, contentRangeInstanceLength = 0;
-  std::string acceptRanges;
+  std::string acceptRanges, retryAfter;
 };
 
 // Why a transfer failed.
 class HttpError : public std::runtime_error {
 public:
   enum class Kind { Socket, Http, Other };
-  HttpError(Kind kind, int code, const std::string& message)
-      : std::runtime_error(message), m_kind(kind), m_code(code) {}
+  // worthRetrying: a failure of another kind that a later attempt may well not meet (a
+  // transfer that stopped moving, a server that sent the wrong part).
+  HttpError(Kind kind, int code, const std::string& message, bool worthRetrying = false)
+      : std::runtime_error(message), m_kind(kind), m_code(code), m_worthRetrying(worthRetrying) {}
   Kind kind() const { return m_kind; }
   // The socket error number (Socket) or the HTTP status code (Http).
   int code() const { return m_code; }
+  // Whether another attempt may succeed: a connection refused, reset or timed out, a
+  // transfer that stalled, a server error (5xx) or "too many requests" (429). A name that
+  // does not resolve, a missing file or a refused login stay as they are.
+  bool transient() const;
   // The name of the error's type, for the report ("EIdSocketError"-like names are not ours).
   const char* typeName() const;
 
 private:
   Kind m_kind;
   int m_code;
+  bool m_worthRetrying;
 };
 
 // One file of a batch: where it comes from, where it goes, and the most it may hold
@@ -82,7 +92,10 @@ struct FileOutcome {
 };
 
 // One HTTP client for an update run: GET into a file, with the progress in the status bar
-// and the stop flag breaking a transfer at once.
+// and the stop flag breaking a transfer at once. A transfer that fails for a transient
+// reason is tried again, up to HttpSettings::retries times, after pauses that double (or as
+// long as the server's Retry-After asks, within a limit); a file the server can send in
+// parts goes on from where it broke off.
 class HttpClient {
 public:
   HttpClient(UiPort& ui, EventLog& log, AppState& state);

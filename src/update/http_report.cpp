@@ -9,6 +9,15 @@
 
 namespace vex {
 
+bool HttpError::transient() const {
+  switch (m_kind) {
+  case Kind::Socket: return m_code != 0; // a resolver's failure has no number
+  case Kind::Http: return m_code >= 500 || m_code == 429;
+  case Kind::Other: break;
+  }
+  return m_worthRetrying;
+}
+
 const char* HttpError::typeName() const {
   switch (m_kind) {
   case Kind::Socket: return "ESocketError";

@@ -61,6 +61,7 @@ constexpr TextHeader ResponseHeaders[] = {
     {"Content-Encoding", &HttpExchange::contentEncoding},
     {"Content-Language", &HttpExchange::contentLanguage},
     {"Accept-Ranges", &HttpExchange::acceptRanges},
+    {"Retry-After", &HttpExchange::retryAfter},
 };
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
@@ -218,9 +219,10 @@ void applyHttpSettings(CURL* easy, const HttpSettings& settings, curl_slist* hea
 }
 
 HttpTransfer::HttpTransfer(const FileRequest& request, FileHandle file, EventLog& log, const AppState& state,
-                           TransferProgress& progress, long stallTimeoutSeconds)
+                           TransferProgress& progress, long stallTimeoutSeconds, ResumePoint resume)
     : m_requested(request), m_writeBuffer(std::make_unique_for_overwrite<char[]>(WriteBufferBytes)), m_file(std::move(file)),
-      m_log(log), m_state(state), m_progress(progress), m_stallTimeoutSeconds(stallTimeoutSeconds) {
+      m_log(log), m_state(state), m_progress(progress), m_stallTimeoutSeconds(stallTimeoutSeconds),
+      m_resume(resume) {
   // libcurl hands the body over in pieces of at most 16 KB; written as they come, a file
   // costs the disk one call per piece.
   std::setvbuf(m_file.get(), m_writeBuffer.get(), _IOFBF, WriteBufferBytes);
@@ -241,6 +243,10 @@ void HttpTransfer::attach(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
   if (m_requested.maxBytes >= 0)
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_requested.maxBytes));
+  // A range rather than libcurl's resumption, which fails outright when the server sends the
+  // whole file: the file is then simply started over.
+  const std::string range = m_resume.offset > 0 ? std::to_string(m_resume.offset) + "-" : std::string();
+  curl_easy_setopt(easy, CURLOPT_RANGE, range.empty() ? nullptr : range.c_str());
   // The debug channel is the only one that shows the request as sent and the
   // connection's stages.
   curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, onDebug);
@@ -342,9 +348,36 @@ void HttpTransfer::responseLine(std::string_view line) {
 }
 
 void HttpTransfer::beginBody() {
-  m_expected = std::max<std::int64_t>(m_exchange.contentLength, 0);
   m_bodyBegun = true;
-  m_progress.bodyBegins(m_expected);
+  m_attemptExpected = std::max<std::int64_t>(m_exchange.contentLength, 0);
+  if (m_resume.offset > 0) {
+    if (m_exchange.statusCode != 206)
+      startOver();
+    else if (m_exchange.contentRangeStart == m_resume.offset) {
+      m_received = m_resume.offset;
+      m_crc = m_resume.crcState;
+    } else
+      m_wrongPart = true;
+  }
+  m_expected = m_received + m_attemptExpected;
+  m_progress.bodyBegins(m_attemptExpected);
+}
+
+void HttpTransfer::startOver() {
+  m_file.reset(std::fopen(m_requested.path.c_str(), "wb"));
+  if (!m_file) {
+    m_writeErrno = errno;
+    return;
+  }
+  std::setvbuf(m_file.get(), m_writeBuffer.get(), _IOFBF, WriteBufferBytes);
+  m_log.WriteLog("Сервер не продолжает файл с места обрыва, файл загружается заново: " +
+                     maskedAddress(m_requested.url) + ".",
+                 kind::NoError, 1);
+}
+
+std::optional<ResumePoint> HttpTransfer::resumePoint() const {
+  if (m_wrongPart || m_received == 0 || !hasToken(m_exchange.acceptRanges, "bytes")) return std::nullopt;
+  return ResumePoint{m_received, m_crc};
 }
 
 void HttpTransfer::logRedirect(CURL* easy) const {
@@ -357,6 +390,7 @@ void HttpTransfer::logRedirect(CURL* easy) const {
 std::size_t HttpTransfer::body(const char* data, std::size_t size) {
   // The page of an error answer is not the file.
   if (!succeeded()) return size;
+  if (m_wrongPart || !m_file) return CURL_WRITEFUNC_ERROR;
   if (m_requested.maxBytes >= 0 && m_received + static_cast<std::int64_t>(size) > m_requested.maxBytes) {
     m_tooLarge = true;
     return CURL_WRITEFUNC_ERROR;
@@ -366,6 +400,7 @@ std::size_t HttpTransfer::body(const char* data, std::size_t size) {
     return CURL_WRITEFUNC_ERROR;
   }
   m_received += static_cast<std::int64_t>(size);
+  m_attemptReceived += static_cast<std::int64_t>(size);
   // Summed on the way, so a file need not be read back to be checked.
   m_crc = UpdateCRC32(m_crc, data, size);
   m_progress.received(static_cast<std::int64_t>(size));
@@ -414,10 +449,16 @@ HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfter);
     if (connectedAfter == 0) return socketError(platform::ConnectionTimedOut);
     return HttpError(HttpError::Kind::Other, 0,
-                     "Передача остановилась: от сервера нет данных " +
-                         std::to_string(m_stallTimeoutSeconds) + " с");
+                     "Передача остановилась: от сервера нет данных " + std::to_string(m_stallTimeoutSeconds) + " с",
+                     true);
   }
-  case CURLE_WRITE_ERROR: return writeFailure(m_writeErrno);
+  case CURLE_WRITE_ERROR:
+    if (m_wrongPart)
+      return HttpError(HttpError::Kind::Other, 0,
+                       "Сервер прислал часть файла с байта " + std::to_string(m_exchange.contentRangeStart) +
+                           ", а не с байта " + std::to_string(m_resume.offset),
+                       true);
+    return writeFailure(m_writeErrno);
   default: break;
   }
   return HttpError(HttpError::Kind::Other, 0, curlFailureText(easy, result));

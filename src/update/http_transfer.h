@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vex {
@@ -23,12 +24,20 @@ CurlList httpRequestHeaders(const HttpSettings& settings);
 // Puts the settings on an easy handle that was just reset; headers must outlive the transfer.
 void applyHttpSettings(CURL* easy, const HttpSettings& settings, curl_slist* headers);
 
+// Where an earlier attempt at the same file broke off: its bytes stay in the file (opened for
+// appending), and the request asks for the rest. Offset 0: the whole file.
+struct ResumePoint {
+  std::int64_t offset = 0;
+  std::uint32_t crcState = Crc32Start;
+};
+
 // One GET into an open file: the callbacks of libcurl, the exchange as the log shows it, and
-// what a failure means. The stop flag breaks it off at the next callback.
+// what a failure means. The stop flag breaks it off at the next callback. A server that
+// answers a request for the rest with the whole file has the file started over.
 class HttpTransfer {
 public:
   HttpTransfer(const FileRequest& request, FileHandle file, EventLog& log, const AppState& state,
-               TransferProgress& progress, long stallTimeoutSeconds);
+               TransferProgress& progress, long stallTimeoutSeconds, ResumePoint resume = {});
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
 
@@ -42,6 +51,11 @@ public:
   const HttpExchange& exchange() const { return m_exchange; }
   // CRC-32 of the bytes written so far.
   std::uint32_t crc() const { return ~m_crc; }
+  // Where a later attempt may go on from, once the file is closed: nothing when the server
+  // does not send parts of files ("Accept-Ranges: bytes") or nothing usable arrived.
+  std::optional<ResumePoint> resumePoint() const;
+  // Takes what this attempt added to the progress back out, before the file is tried again.
+  void withdrawProgress() { m_progress.withdraw(m_attemptExpected, m_attemptReceived); }
 
 private:
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -54,6 +68,7 @@ private:
   void requestHead(std::string_view head);
   void responseLine(std::string_view line);
   void beginBody();
+  void startOver();
   void logRedirect(CURL* easy) const;
   std::size_t body(const char* data, std::size_t size);
   HttpError writeFailure(int code) const;
@@ -73,8 +88,12 @@ private:
   bool m_tooLarge = false;
   int m_writeErrno = 0;
   bool m_bodyBegun = false;
+  ResumePoint m_resume;
+  bool m_wrongPart = false; // a part that does not begin where the file broke off
   std::int64_t m_expected = 0;
   std::int64_t m_received = 0;
+  std::int64_t m_attemptExpected = 0;
+  std::int64_t m_attemptReceived = 0;
   std::uint32_t m_crc = Crc32Start;
 };
 

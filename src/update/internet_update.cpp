@@ -1,5 +1,7 @@
 #include "update/internet_update.h"
 
+#include "settings/syntax.h"
+
 #include "core/text.h"
 
 #include "core/secret_mask.h"
@@ -30,6 +32,9 @@ std::string formatted(const char* pattern, double value) {
 InternetUpdate::InternetUpdate(UpdateServices services, Settings settings, UpdateHooks hooks)
     : m_services(std::move(services)), m_settings(std::move(settings)), m_hooks(std::move(hooks)) {
   m_settings.clearListeners(); // this copy belongs to the run alone
+  m_mirrors = updateMirrors(m_settings.text("dir"));
+  // A field with no address fails as it always did, naming what it holds.
+  if (m_mirrors.empty()) m_mirrors = {m_settings.text("dir")};
 }
 
 // The status bar and the notices show addresses too, without their passwords.
@@ -152,10 +157,7 @@ bool InternetUpdate::fetchQueueSource(const std::string& url, const std::string&
 bool InternetUpdate::fetchList(DownloadQueue& queue) {
   EventLog& log = m_services.log;
   const std::string listFile = m_services.tempDir + "http_update.tmp";
-  const std::string address = m_settings.text("dir");
-  const std::string url = address + "drweb32.lst";
-  log.WriteLog("Адрес обновления: " + address + ".", kind::NoError, 1);
-  if (!fetchQueueSource(url, listFile)) return false;
+  if (!fetchListFromAMirror(listFile)) return false;
   log.WriteLog("Получен drweb32.lst.", kind::NoError, 1);
   status(0, "Получен список обновлений");
   status(1, "Обработка");
@@ -185,6 +187,22 @@ bool InternetUpdate::fetchList(DownloadQueue& queue) {
   });
   return true;
 }
+
+bool InternetUpdate::fetchListFromAMirror(const std::string& listFile) {
+  EventLog& log = m_services.log;
+  for (m_mirror = 0; m_mirror < m_mirrors.size(); ++m_mirror) {
+    log.WriteLog("Адрес обновления: " + mirror() + ".", kind::NoError, 1);
+    if (fetchQueueSource(mirror() + "drweb32.lst", listFile)) return true;
+    if (m_services.state.stopRequested) return false;
+    if (m_mirror + 1 < m_mirrors.size())
+      log.WriteLog("Список обновлений не получен с зеркала " + maskedAddress(mirror()) + ", пробуем следующее.",
+                   kind::NoError, 2);
+  }
+  m_mirror = 0;
+  return false;
+}
+
+std::string InternetUpdate::mirror() const { return m_mirrors.at(m_mirror); }
 
 // Files named by their full address, fetched on every update; they pass none of the list's
 // rules, only a file of the same name already queued keeps one out.
@@ -356,6 +374,9 @@ HttpSettings httpSettingsOf(const Settings& settings) {
   long long parallel = 4;
   if (IniFile::parseWholeNumber(settings.text("httpparallel"), parallel) && parallel > 0)
     http.parallelTransfers = static_cast<std::size_t>(parallel);
+  long long retries = 3;
+  if (IniFile::parseWholeNumber(settings.text("httpretries"), retries) && retries >= 0)
+    http.retries = static_cast<int>(std::min(retries, MaxHttpRetries));
   return http;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +64,8 @@ struct UpdateHooks {
 
 // How the HTTP client is to make requests, as the proxy and internet pages set it.
 HttpSettings httpSettingsOf(const Settings& settings);
+// More attempts than this only keep an unattended run from ending.
+inline constexpr long long MaxHttpRetries = 10;
 
 // Where an update's files go, as the paths page sets it.
 EntryFolders entryFoldersOf(const Settings& settings, const PathVarFolders& variables,
@@ -97,6 +100,10 @@ private:
   // Fetches the update list or the page of links; a failure is reported and ends the run.
   bool fetchQueueSource(const std::string& url, const std::string& file);
   bool fetchList(DownloadQueue& queue);
+  // Fetches the update list from the first mirror that has it, which then serves the files.
+  bool fetchListFromAMirror(const std::string& listFile);
+  // The mirror files come from now, with its final slash.
+  std::string mirror() const;
   bool fetchPage(DownloadQueue& queue);
   void appendAdditionalFiles(DownloadQueue& queue);
   // The name a queue entry is installed under: an external entry's file name, and for an
@@ -108,6 +115,9 @@ private:
   void downloadAndInstall(DownloadQueue& queue);
   bool prepareTempFolder();
   void download(const DownloadQueue& queue, FileFlusher& flusher);
+  // Fetches the queue from entry `from` on; the index of a list file that failed on this
+  // mirror while a further mirror may have it, else nothing.
+  std::optional<std::size_t> downloadFrom(const DownloadQueue& queue, std::size_t from, FileFlusher& flusher);
   // crc: what the download summed as the file arrived.
   bool matchesListedCrc(const DownloadQueue& queue, const std::string& entry, const std::string& file,
                         std::uint32_t crc);
@@ -134,6 +144,8 @@ private:
   bool m_result = true;
   Counts m_counts;
   std::string m_version;
+  std::vector<std::string> m_mirrors; // the update address field's list
+  std::size_t m_mirror = 0;           // the one in use
   std::vector<std::string> m_received;
   std::vector<std::string> m_installed;
   std::set<std::string> m_installedFolders;

@@ -53,6 +53,13 @@ void TransferProgress::fileDone() {
   m_ui.status(0, "Файл получен");
 }
 
+void TransferProgress::withdraw(std::int64_t expected, std::int64_t received) {
+  if (m_shown == Shown::OneFile) return; // the next attempt starts its own count
+  m_expected -= expected;
+  m_received -= received;
+  if (m_barShown) m_ui.progressBegin(m_expected);
+}
+
 void TransferProgress::show(bool final) {
   const auto now = Clock::now();
   if (m_received == m_lastShown || (!final && now - m_shownAt < ProgressInterval)) return;

@@ -23,6 +23,8 @@ public:
   void received(std::int64_t bytes);
   // A transfer has its whole file: the final count is shown.
   void fileDone();
+  // A failed transfer's share comes out of the sum before it is tried again.
+  void withdraw(std::int64_t expected, std::int64_t received);
 
 private:
   void show(bool final);

@@ -44,7 +44,8 @@ const std::vector<KeyControl> KeyControls = {
     {"xroll", K::CheckBox, Holds::Checked},        {"autome", K::CheckBox, Holds::Checked},
     {"xxall", K::CheckBox, Holds::Checked},        {"xx", K::CheckBox, Holds::Checked},
     {"safesync", K::CheckBox, Holds::Checked},     {"indyntp", K::CheckBox, Holds::Checked},
-    {"stratum", K::CheckBox, Holds::Checked},      {"consscan", K::CheckBox, Holds::Checked},
+    {"stratum", K::CheckBox, Holds::Checked},      {"timeforce", K::CheckBox, Holds::Checked},
+    {"consscan", K::CheckBox, Holds::Checked},
     {"copybuf", K::Edit, Holds::Text},             {"altcopy", K::CheckBox, Holds::Checked},
     {"paracopy", K::CheckBox, Holds::Checked},     {"disconnect", K::CheckBox, Holds::Checked},
     {"nocache", K::CheckBox, Holds::Checked},      {"forcezip", K::CheckBox, Holds::Checked},
@@ -134,7 +135,7 @@ protected:
   }
 };
 
-TEST_F(ControlInventoryTest, KeyTableHasOneRowPerKey) { EXPECT_EQ(KeyControls.size(), 160u); }
+TEST_F(ControlInventoryTest, KeyTableHasOneRowPerKey) { EXPECT_EQ(KeyControls.size(), 161u); }
 
 TEST_F(ControlInventoryTest, NamesAreUnique) {
   std::set<std::string> seen;
@@ -163,7 +164,7 @@ TEST_F(ControlInventoryTest, ControlsNoKeyCoversAreThereToo) {
     ASSERT_NE(spec, nullptr) << name;
     EXPECT_EQ(spec->kind, kind) << name;
   }
-  EXPECT_EQ(inventory.size(), 160u + unstored.size());
+  EXPECT_EQ(inventory.size(), 162u + unstored.size());
 }
 
 TEST_F(ControlInventoryTest, PagesAreThoseOfTheWindowInOrder) {
@@ -214,6 +215,7 @@ TEST_F(ControlInventoryTest, OnlyTheNamedEditsStartWithText) {
   const std::map<std::string, std::string> texts = {
       {"copybuf", "64"},
       {"httpparallel", "4"},
+      {"httpretries", "3"},
       {"pport", "80"},
       {"_lochttpport", "16555"},
       {"maxcon", "0"},

@@ -19,12 +19,21 @@ TEST_F(SyntaxTest, UpdateAddress) {
       {"HTTP://Mirror/free", "HTTP://Mirror/free/"},   // a scheme in capitals is a scheme
       {"https://mirror/free", "https://mirror/free/"}, // and so is https
       {"", "http://"},
+      // Several mirrors, the first today's address: each is normalised, blanks go.
+      {"mirror/free; backup.example.org\\bases ;", "http://mirror/free/;http://backup.example.org/bases/"},
+      {";;https://only/one", "https://only/one/"},
   };
   for (const auto& c : cases) {
     settings.setText("dir", c.typed);
     Syntax(settings);
     EXPECT_EQ(settings.text("dir"), c.normalized) << c.typed;
   }
+}
+
+TEST(UpdateMirrors, TheFieldsListInItsOrder) {
+  EXPECT_EQ(updateMirrors("http://first/free/"), std::vector<std::string>{"http://first/free/"});
+  EXPECT_EQ(updateMirrors(" first ; second/b ;; "), (std::vector<std::string>{"http://first/", "http://second/b/"}));
+  EXPECT_TRUE(updateMirrors(" ; ").empty());
 }
 
 TEST_F(SyntaxTest, FoldersGetTheirTrailingDelimiter) {

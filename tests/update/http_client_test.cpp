@@ -2,8 +2,7 @@
 
 #include "platform/sockets.h"
 
-#include "support/engine_fixture.h"
-#include "support/loopback_servers.h"
+#include "http_client_fixture.h"
 #include "support/scoped_env.h"
 
 #include <gmock/gmock.h>
@@ -27,25 +26,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-const std::string ScriptedServer = std::string(VEXBASE_FIXTURES) + "/http/scripted_server.py";
-const std::string ClientStatusPrefix = "Сообщение клиента Indy/HTTP: ";
-const std::string StoppedText = "Соединение прервано пользователем";
-
-// Also keeps the status bar and the progress calls, in order.
-class StatusRecordingUiPort : public test::RecordingUiPort {
-public:
-  void status(int panel, const std::string& text) override {
-    calls.push_back(std::to_string(panel) + ":" + text);
-  }
-  void progressBegin(std::int64_t max) override { calls.push_back("begin:" + std::to_string(max)); }
-  void progress(std::int64_t position) override {
-    calls.push_back("progress:" + std::to_string(position));
-  }
-  void progressEnd() override { calls.push_back("end"); }
-
-  std::vector<std::string> calls;
-};
 
 std::vector<Line> info(const std::vector<std::string>& texts) {
   std::vector<Line> lines;
@@ -101,53 +81,6 @@ std::vector<Line> joined(std::initializer_list<std::vector<Line>> parts) {
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }
-
-class HttpClientFixture : public test::EngineFixture {
-protected:
-  HttpClientFixture() { settings.userAgent = "Vexbase test"; }
-
-  std::int64_t fetch(const std::string& url) {
-    client.ConfigureHttpClient(settings);
-    return client.GetFile(url, target);
-  }
-
-  // The error of a fetch that has to fail.
-  HttpError fetchError(const std::string& url) {
-    try {
-      fetch(url);
-    } catch (const HttpError& error) {
-      return error;
-    }
-    ADD_FAILURE() << url << " was fetched";
-    return HttpError(HttpError::Kind::Other, 0, "fetched");
-  }
-
-  // What the transfer logged, without the connection's stages.
-  std::vector<Line> transferLog() const {
-    std::vector<Line> lines;
-    for (const Line& line : loggedLines())
-      if (!line.text.starts_with(ClientStatusPrefix)) lines.push_back(line);
-    return lines;
-  }
-
-  void report(const std::exception& error, const std::string& what) {
-    ReportUpdateError(log, kind::Error, 3, error, what, &client.lastExchange());
-  }
-
-  StatusRecordingUiPort bar;
-  AppState state;
-  HttpClient client{bar, log, state};
-  HttpSettings settings;
-  std::string target = dir / "received.tmp";
-};
-
-class HttpClientTest : public HttpClientFixture {
-protected:
-  std::string requests() const { return test::readFile(record); }
-
-  std::string record = dir / "requests.txt";
-  test::LoopbackPeer server = test::startPythonScript(ScriptedServer, {record});
-};
 
 TEST_F(HttpClientTest, FetchedFileIsDumpedWithTheRequestAndTheResponse) {
   const std::string url = server.url("/record");

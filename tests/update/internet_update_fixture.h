@@ -37,6 +37,8 @@ protected:
     settings.setText("locbase", bases);
     settings.setText("avpath", program);
     settings.setText("huser", "VexTest/1.0");
+    // Each case meets its mirror's fault once; the cases of repeated attempts ask for them.
+    settings.setText("httpretries", "0");
   }
 
   void publish(const std::string& name, const std::string& content) { test::writeFile(www + name, content); }
