@@ -15,6 +15,14 @@
 #include <vector>
 
 namespace vex {
+
+#ifdef _WIN32
+int installUpdateTimer(const std::string&, std::ostream&, std::ostream& err) {
+  err << "Таймеры systemd есть только в Linux; в Windows обновление по расписанию задает страница планировщика.\n";
+  return exit_code::Failed;
+}
+int removeUpdateTimer(std::ostream& out, std::ostream& err) { return installUpdateTimer({}, out, err); }
+#else
 namespace {
 
 using Command = std::vector<std::string>;
@@ -63,13 +71,6 @@ bool writeUnit(const std::string& path, const std::string& text, std::ostream& o
 
 } // namespace
 
-#ifdef _WIN32
-int installUpdateTimer(const std::string&, std::ostream&, std::ostream& err) {
-  err << "Таймеры systemd есть только в Linux; в Windows обновление по расписанию задает страница планировщика.\n";
-  return exit_code::Failed;
-}
-int removeUpdateTimer(std::ostream& out, std::ostream& err) { return installUpdateTimer({}, out, err); }
-#else
 int installUpdateTimer(const std::string& timeOfDay, std::ostream& out, std::ostream& err) {
   const std::string at = checkedTimeOfDay(timeOfDay.empty() ? DefaultUpdateTime : timeOfDay);
   if (at.empty()) {

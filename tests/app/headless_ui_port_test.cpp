@@ -20,6 +20,8 @@ private slots:
   void infoPrintsKindWord_data();
   void infoPrintsKindWord();
   void logLinesGoToOut();
+  void underTheJournalLinesCarryTheirPriority_data();
+  void underTheJournalLinesCarryTheirPriority();
   void inputReturnsDefault();
   void notifyGoesToErrAndTheRestIsSilent();
   void linesFromThreadsStayWhole();
@@ -82,6 +84,27 @@ void HeadlessUiPortTest::logLinesGoToOut() {
   port.log("Ошибка связи", vex::kind::Error, 4);
   QCOMPARE(out.str(), std::string("Update started\nОшибка связи\n"));
   QVERIFY(err.str().empty());
+}
+
+void HeadlessUiPortTest::underTheJournalLinesCarryTheirPriority_data() {
+  QTest::addColumn<bool>("outIsJournal");
+  QTest::addColumn<QString>("out");
+  QTest::newRow("standard output elsewhere") << false << "Update started\nОшибка связи\r\nпри загрузке\nПовтор\n";
+  QTest::newRow("standard output too") << true << "";
+}
+
+void HeadlessUiPortTest::underTheJournalLinesCarryTheirPriority() {
+  QFETCH(bool, outIsJournal);
+  QFETCH(QString, out);
+  std::ostringstream outStream, err;
+  HeadlessUiPort port(outStream, err, {outIsJournal, true});
+  port.log("Update started", vex::kind::Event, 1);
+  port.log("Ошибка связи\r\nпри загрузке", vex::kind::Error, 3);
+  port.log("Повтор", vex::kind::Error, 2);
+  port.info("Нет баз", vex::InfoKind::Error);
+  QCOMPARE(QString::fromStdString(outStream.str()), out);
+  QCOMPARE(err.str(), std::string("<6>Update started\n<3>Ошибка связи\n<3>при загрузке\n<4>Повтор\n"
+                                  "<3>Vexbase: ошибка: Нет баз\n"));
 }
 
 void HeadlessUiPortTest::inputReturnsDefault() {
