@@ -15,7 +15,7 @@ PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_SYSROOT_DIR= \
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/scripts/windows/mingw-w64.cmake" -DVEXBASE_MINGW_PREFIX="$prefix" \
   -DCMAKE_PREFIX_PATH="$prefix" -DZLIB_USE_STATIC_LIBS=ON -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DVEXBASE_BUILD_TESTS="${VEXBASE_WINDOWS_TESTS:-ON}" -DVEXBASE_BUILD_BENCH=OFF >/dev/null
+  -DVEXBASE_BUILD_TESTS="${VEXBASE_WINDOWS_TESTS:-ON}" -DVEXBASE_BUILD_BENCH=OFF -DVEXBASE_WERROR=ON >/dev/null
 cmake --build "$build"
 
 # The package: what a Windows user unpacks and starts.

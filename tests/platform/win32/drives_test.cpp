@@ -23,7 +23,9 @@ TEST(WindowsDrives, LettersInOrderWithTheSystemsKinds) {
     ASSERT_EQ(root.size(), 3u);
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(root[0])));
     EXPECT_EQ(root.substr(1), ":\\");
-    if (i > 0) EXPECT_LT(drives[i - 1].mountPoint, root);
+    if (i > 0) {
+      EXPECT_LT(drives[i - 1].mountPoint, root);
+    }
     const UINT type = ::GetDriveTypeW(win32::wide(root).c_str());
     EXPECT_EQ(drives[i].kind == DriveKind::Fixed, type == DRIVE_FIXED);
     EXPECT_EQ(drives[i].kind == DriveKind::Optical, type == DRIVE_CDROM);

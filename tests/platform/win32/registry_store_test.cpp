@@ -73,8 +73,9 @@ TEST_P(RegistryStoreTest, ValuesLandInThe32BitView) {
   const auto seen = raw("Path", KEY_WOW64_32KEY);
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->text, L"C:\\DrWeb\\");
-  if (GetParam() == Hive::LocalMachine)
+  if (GetParam() == Hive::LocalMachine) {
     EXPECT_FALSE(raw("Path", KEY_WOW64_64KEY).has_value()) << "the 64-bit view keeps its own SOFTWARE";
+  }
 }
 
 TEST_P(RegistryStoreTest, SubkeysComeOnceEach) {
