@@ -108,6 +108,7 @@ const std::map<std::string, std::string>& labelCaptions() {
       {"huser", "User-Agent:"},
       {"httpparallel", "Одновременных загрузок:"},
       {"httpretries", "Повторов при сбое:"},
+      {"httpcafile", "Сертификаты УЦ частного зеркала (PEM):"},
       {"advext", "Расширения программных модулей:"},
       {"blacklist", "Никогда не обновлять:"},
       {"_ver", "Версия антивируса:"},
@@ -222,6 +223,7 @@ std::vector<ControlSpec> controlInventory() {
       edit("huser", InternetAdvanced),
       edit("httpparallel", InternetAdvanced, {}, "4"),
       edit("httpretries", InternetAdvanced, {}, "3"),
+      edit("httpcafile", InternetAdvanced),
 
       // "Обновление программных модулей"
       checkBox("xx", ProgramModules, "Обновлять программные модули"), // page inferred

@@ -266,6 +266,7 @@ std::vector<KeySpec> buildKeyTable() {
       boolKey("httpnewprotocol33", "newhttp", false),
       numberKey("httpparallel", "httpparallel", 4),
       numberKey("httpretries", "httpretries", 3),
+      textKey("httpcafile", "httpcafile", ""),
       boolKey("httpneedsverifing", "hauth", false),
       textKey("httplogin", "hlogin", ""),
       textKey("httppassword", "hpass", ""),

@@ -113,6 +113,27 @@ std::string curlErrorText(CURLcode code) { return textOf(EasyErrors, code); }
 
 std::string curlMultiErrorText(CURLMcode code) { return textOf(MultiErrors, code); }
 
+std::string certificateProblemText(long verifyResult, std::string_view clientText) {
+  const auto says = [clientText](std::string_view words) { return clientText.find(words) != std::string_view::npos; };
+  // libcurl checks the name itself: the chain's result does not tell a wrong name.
+  if (says("subject name") || says("WRONG_PRINCIPAL")) verifyResult = 62;
+  else if (verifyResult == 0 && says("UNTRUSTED_ROOT")) verifyResult = 20;
+  else if (verifyResult == 0 && says("CERT_EXPIRED")) verifyResult = 10;
+  switch (verifyResult) {
+  case 62: return "адрес сервера не указан в его сертификате";
+  case 2:
+  case 20:
+  case 21: return "сертификат выдан неизвестным удостоверяющим центром";
+  case 18:
+  case 19: return "сертификат самоподписанный и не входит в доверенные";
+  case 9: return "срок действия сертификата еще не начался";
+  case 10: return "срок действия сертификата истек";
+  case 23: return "сертификат отозван";
+  case 0: return "сертификат не прошел проверку";
+  default: return "сертификат не прошел проверку (код " + std::to_string(verifyResult) + ")";
+  }
+}
+
 std::string curlFailureText(CURL* easy, CURLcode code) {
   std::string text = curlErrorText(code);
   long proxyAnswer = 0;

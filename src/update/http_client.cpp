@@ -133,7 +133,7 @@ private:
       return;
     }
     auto transfer = std::make_unique<HttpTransfer>(request, std::move(file), m_log, m_state, m_progress,
-                                                   m_settings.stallTimeoutSeconds, resume);
+                                                   m_settings, resume);
     CURL* easy = m_driver.fresh(slot);
     if (!easy) throw std::bad_alloc();
     applyHttpSettings(easy, m_settings, m_headers.get());

@@ -32,6 +32,9 @@ struct HttpSettings {
   long connectTimeoutSeconds = 30; // a server that does not answer
   long stallTimeoutSeconds = 60;   // a transfer that stops moving
   std::size_t parallelTransfers = 4; // files fetched at once by GetFiles
+  // The certificates of the authorities a private mirror's certificate is checked against
+  // (a PEM file); empty: the system's. Certificates are always checked.
+  std::string caFile;
   int retries = 3;                   // further attempts after a transient failure
   std::chrono::milliseconds firstRetryPause{1000}; // doubled for each further attempt
 };

@@ -164,6 +164,19 @@ bool isRequestLine(std::string_view line) {
          line.substr(lastSpace + 1).starts_with("HTTP/");
 }
 
+// The host an address names, for messages; the address itself when it names none.
+std::string hostOf(const char* url) {
+  std::string result = url ? url : "";
+  CURLU* parsed = curl_url();
+  char* host = nullptr;
+  if (parsed && url && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    result = host;
+    curl_free(host);
+  }
+  curl_url_cleanup(parsed);
+  return result;
+}
 
 } // namespace
 
@@ -214,14 +227,18 @@ void applyHttpSettings(CURL* easy, const HttpSettings& settings, curl_slist* hea
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
+  // Certificates are checked, against a private mirror's authority when one is given.
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
   // A tunnel's "200 Connection established" is not the answer to our request.
   curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 }
 
 HttpTransfer::HttpTransfer(const FileRequest& request, FileHandle file, EventLog& log, const AppState& state,
-                           TransferProgress& progress, long stallTimeoutSeconds, ResumePoint resume)
+                           TransferProgress& progress, const HttpSettings& settings, ResumePoint resume)
     : m_requested(request), m_writeBuffer(std::make_unique_for_overwrite<char[]>(WriteBufferBytes)), m_file(std::move(file)),
-      m_log(log), m_state(state), m_progress(progress), m_stallTimeoutSeconds(stallTimeoutSeconds),
+      m_log(log), m_state(state), m_progress(progress), m_settings(settings),
       m_resume(resume) {
   // libcurl hands the body over in pieces of at most 16 KB; written as they come, a file
   // costs the disk one call per piece.
@@ -449,9 +466,22 @@ HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectedAfter);
     if (connectedAfter == 0) return socketError(platform::ConnectionTimedOut);
     return HttpError(HttpError::Kind::Other, 0,
-                     "Передача остановилась: от сервера нет данных " + std::to_string(m_stallTimeoutSeconds) + " с",
+                     "Передача остановилась: от сервера нет данных " + std::to_string(m_settings.stallTimeoutSeconds) + " с",
                      true);
   }
+  case CURLE_PEER_FAILED_VERIFICATION: {
+    long verifyResult = 0;
+    char* refusedAt = nullptr; // after a redirect, not the address asked for
+    curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &refusedAt);
+    return HttpError(HttpError::Kind::Other, 0,
+                     "Сертификат сервера " + hostOf(refusedAt) + " не принят: " +
+                         certificateProblemText(verifyResult, m_errorText));
+  }
+  case CURLE_SSL_CACERT_BADFILE:
+    if (!m_settings.caFile.empty())
+      return HttpError(HttpError::Kind::Other, 0, curlErrorText(result) + " из файла '" + m_settings.caFile + "'");
+    break;
   case CURLE_WRITE_ERROR:
     if (m_wrongPart)
       return HttpError(HttpError::Kind::Other, 0,

@@ -37,7 +37,7 @@ struct ResumePoint {
 class HttpTransfer {
 public:
   HttpTransfer(const FileRequest& request, FileHandle file, EventLog& log, const AppState& state,
-               TransferProgress& progress, long stallTimeoutSeconds, ResumePoint resume = {});
+               TransferProgress& progress, const HttpSettings& settings, ResumePoint resume = {});
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
 
@@ -81,7 +81,7 @@ private:
   EventLog& m_log;
   const AppState& m_state;
   TransferProgress& m_progress;
-  long m_stallTimeoutSeconds;
+  const HttpSettings& m_settings; // outlives the transfer, as the batch does
   HttpExchange m_request;
   HttpExchange m_exchange;
   char m_errorText[CURL_ERROR_SIZE] = {};

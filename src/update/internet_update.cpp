@@ -374,6 +374,7 @@ HttpSettings httpSettingsOf(const Settings& settings) {
   long long parallel = 4;
   if (IniFile::parseWholeNumber(settings.text("httpparallel"), parallel) && parallel > 0)
     http.parallelTransfers = static_cast<std::size_t>(parallel);
+  http.caFile = settings.text("httpcafile");
   long long retries = 3;
   if (IniFile::parseWholeNumber(settings.text("httpretries"), retries) && retries >= 0)
     http.retries = static_cast<int>(std::min(retries, MaxHttpRetries));

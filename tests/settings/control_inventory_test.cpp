@@ -164,7 +164,7 @@ TEST_F(ControlInventoryTest, ControlsNoKeyCoversAreThereToo) {
     ASSERT_NE(spec, nullptr) << name;
     EXPECT_EQ(spec->kind, kind) << name;
   }
-  EXPECT_EQ(inventory.size(), 162u + unstored.size());
+  EXPECT_EQ(inventory.size(), 163u + unstored.size());
 }
 
 TEST_F(ControlInventoryTest, PagesAreThoseOfTheWindowInOrder) {
