@@ -76,7 +76,7 @@ std::string statusReport(const Engine& engine, const StoredSettings& stored) {
       .text("catalog_folder", resolveCatalogDir(s.text("ldirpath"), engine.pathVariables()));
 
   JsonObject status;
-  status.text("program", build::ApplicationTitle).text("build", build::BuildStamp).text("settings_file", stored.path);
+  status.text("version", build::ApplicationTitle).text("build", build::BuildStamp).text("settings_file", stored.path);
   if (stored.readFailure.empty()) status.null("settings_error");
   else status.text("settings_error", stored.readFailure);
   status.object("last_update", lastUpdateOf(engine))

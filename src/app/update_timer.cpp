@@ -3,6 +3,7 @@
 #include "app/exit_codes.h"
 #include "automation/systemd_units.h"
 #include "core/error_text.h"
+#include "files/file_info.h"
 #include "platform/launcher.h"
 #include "platform/native_path.h"
 #include "platform/paths.h"
@@ -104,6 +105,10 @@ int installUpdateTimer(const std::string& timeOfDay, std::ostream& out, std::ost
 
 int removeUpdateTimer(std::ostream& out, std::ostream& err) {
   const std::string folder = platform::systemdUserUnitDir();
+  if (!entryExists(folder + UpdateTimerUnitName) && !entryExists(folder + UpdateServiceUnitName)) {
+    out << "Таймер обновления не установлен: в '" << folder << "' нет " << UpdateTimerUnitName << ".\n";
+    return exit_code::Success;
+  }
   const Command reload = userSystemctl({"daemon-reload"});
   const bool managed = tellServiceManager({userSystemctl({"disable", "--now", UpdateTimerUnitName})}, {reload}, out, err);
   // The link "enable" made, which a manager out of reach could not take away.

@@ -178,7 +178,8 @@ private slots:
     QVERIFY2(tool.exitCode() == 0, (json + tool.readAllStandardError()).constData());
 
     const QJsonObject status = QJsonDocument::fromJson(json).object();
-    QCOMPARE(status["program"].toString(), QString("Vexbase 6 Final"));
+    QCOMPARE(status["version"].toString(), QString("Vexbase 6 Final"));
+    QCOMPARE(status["build"].toString(), QString("30.11.2006, 23:07:07"));
     QCOMPARE(status["settings_file"].toString(), office.folder() + "vexbase.ini");
     const QJsonObject last = status["last_update"].toObject();
     QCOMPARE(last["bases_time"].toString(), QString("2026-01-02T03:04:05Z"));

@@ -109,6 +109,14 @@ private slots:
     QVERIFY2(removed.err.contains("  systemctl --user daemon-reload\n"), qPrintable(removed.err));
   }
 
+  void removingNothingIsNoError() {
+    standInSystemctl(0);
+    const Run removed = run({"--remove-timer"});
+    QCOMPARE(removed.exitCode, 0);
+    QVERIFY2(removed.out.contains("Таймер обновления не установлен"), qPrintable(removed.out));
+    QVERIFY(!QFile::exists(calls()));
+  }
+
   void aBadTimeIsRefused_data() {
     QTest::addColumn<QString>("time");
     for (const char* time : {"25:00", "4:60", "noon", "04:30:15", "0430"}) QTest::newRow(time) << time;
