@@ -13,7 +13,7 @@ set(TESTS_OF_POSIX_FILE_SEMANTICS
     translit/text_file_test.cpp)
 
 # Tests of the POSIX platform layer and of Linux-only facilities (XDG folders, signals,
-# process groups, /proc, NetworkManager, espeak-ng).
+# process groups, /proc, NetworkManager, espeak-ng, systemd's time services).
 set(TESTS_OF_LINUX_FACILITIES
     distribution/dial_up_test.cpp
     platform/drives_test.cpp
@@ -24,7 +24,9 @@ set(TESTS_OF_LINUX_FACILITIES
     platform/speech_test.cpp
     platform/system_info_test.cpp
     platform/system_proxy_test.cpp
-    platform/termination_requests_test.cpp)
+    platform/termination_requests_test.cpp
+    platform/time_service_test.cpp
+    platform/timedated_test.cpp)
 
 set(WINDOWS_EXCLUDED_TESTS ${TESTS_NEEDING_A_SHELL_SCRIPT}
     ${TESTS_OF_POSIX_FILE_SEMANTICS} ${TESTS_OF_LINUX_FACILITIES})

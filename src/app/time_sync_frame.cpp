@@ -22,7 +22,7 @@ TimeSyncFrame::TimeSyncFrame(Application& app) : QObject(&app), m_app(app), m_se
 
 TimeSyncServices TimeSyncFrame::services() {
   Engine& engine = m_app.engine();
-  return {engine.ui, engine.log, engine.translit, engine.state, *engine.clock};
+  return {engine.ui, engine.log, engine.translit, engine.state, *engine.clock, !engine.headless()};
 }
 
 void TimeSyncFrame::status(const char* left, const char* right) {
@@ -32,7 +32,7 @@ void TimeSyncFrame::status(const char* left, const char* right) {
 }
 
 bool TimeSyncFrame::syncForUpdate(const Settings& settings, bool safe) {
-  return SyncSystemTime(services(), settings, false, safe);
+  return SyncSystemTime(services(), settings, false, safe) != TimeSyncResult::Failed;
 }
 
 void TimeSyncFrame::synctsClick() {
@@ -45,8 +45,14 @@ void TimeSyncFrame::synctsClick() {
   m_app.greeter().writeGreeting(engine.settings);
   shell.enableControl("gettime", false, "Ждите");
   engine.log.WriteLog("Синхронизация системного времени", kind::NoError, 2);
-  m_app.runner().startClaimed(syncWork(false), [this, &engine, &shell](bool succeeded) {
-    if (succeeded) {
+  auto result = std::make_shared<TimeSyncResult>(TimeSyncResult::Failed);
+  m_app.runner().startClaimed(syncWork(false, result), [this, &engine, &shell, result](bool succeeded) {
+    if (*result == TimeSyncResult::LeftToTimeService) {
+      status("Время не изменено", "Готово.");
+      engine.dialogs.InfoBox("Сервер времени ответил, но часы компьютера ведет служба времени системы, и программа "
+                             "их не изменила. Подробности в журнале.",
+                             0);
+    } else if (succeeded) {
       status("Время успешно синхронизировано", "Готово.");
       if (m_app.voice().messagesOn())
         m_app.voice().announceTime();
@@ -77,9 +83,11 @@ void TimeSyncFrame::testtsClick() {
 
 bool TimeSyncFrame::runUnattended() { return m_app.runner().runAndWait(syncWork(false)); }
 
-std::function<bool()> TimeSyncFrame::syncWork(bool testOnly) {
-  return [this, testOnly, settings = m_app.engine().settings.snapshot()] {
-    return SyncSystemTime(services(), settings, testOnly, settings.checked("safesync"));
+std::function<bool()> TimeSyncFrame::syncWork(bool testOnly, std::shared_ptr<TimeSyncResult> result) {
+  return [this, testOnly, result, settings = m_app.engine().settings.snapshot()] {
+    const TimeSyncResult ended = SyncSystemTime(services(), settings, testOnly, settings.checked("safesync"));
+    if (result) *result = ended;
+    return ended != TimeSyncResult::Failed;
   };
 }
 
@@ -130,7 +138,7 @@ void TimeSyncFrame::purgeServers(bool alternativeEnabled) {
             servers,
             [&](const std::string& server) {
               settings.setText("times", server);
-              return SyncSystemTime(services(), settings, true, false);
+              return SyncSystemTime(services(), settings, true, false) != TimeSyncResult::Failed;
             },
             engine.ui);
         return true;

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vex {
@@ -40,8 +41,9 @@ signals:
 
 private:
   TimeSyncServices services();
-  // A synchronisation with the settings as they are now, for the operation thread.
-  std::function<bool()> syncWork(bool testOnly);
+  // A synchronisation with the settings as they are now, for the operation thread; how it
+  // ended also goes to `result` when one is given.
+  std::function<bool()> syncWork(bool testOnly, std::shared_ptr<TimeSyncResult> result = nullptr);
   void status(const char* left, const char* right);
 
   Application& m_app;

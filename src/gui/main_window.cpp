@@ -21,6 +21,7 @@
 #include "gui/settings_binder.h"
 #include "gui/shutdown_page.h"
 #include "gui/speech_page.h"
+#include "gui/time_sync_page.h"
 #include "gui/tool_buttons.h"
 #include "gui/tray_agent.h"
 #include "core/build_info.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(Application& app, QtUiPort& port)
   m_tools = new ToolButtons(*this, m_app);
   m_speech = new SpeechPage(*this, m_app);
   m_greeting = new GreetingPage(*this, m_app);
+  m_timeSync = new TimeSyncPage(*this, m_app);
   m_internetPages = new InternetPages(*this, m_engine);
   m_distributionPages = new DistributionPages(*this, m_app);
   connectEngine();
@@ -236,18 +238,6 @@ void MainWindow::buildPageExtras() {
           &MainWindow::chooseLogFile);
   connect(PageBuilder::addButton(m_pages, 29, "report", "Смотреть отчет"), &QPushButton::clicked,
           this, &MainWindow::viewReport);
-  // Time synchronisation page.
-  const auto timeButton = [this](const char* name, const char* caption, std::function<void(TimeSyncFrame&)> handler) {
-    connect(PageBuilder::addButton(m_pages, page::TimeSync, name, caption), &QPushButton::clicked, this,
-            [this, handler] { handler(m_app.timeSync()); });
-  };
-  timeButton("syncts", "Время", &TimeSyncFrame::synctsClick);
-  timeButton("testts", "Проверить", &TimeSyncFrame::testtsClick);
-  timeButton("Button45", "Список", &TimeSyncFrame::fetchServerLists);
-  timeButton("Button46", "Очистка", [this](TimeSyncFrame& frame) {
-    auto* alternative = findChild<QAbstractButton*>("indyntp");
-    frame.purgeServers(alternative && alternative->isEnabled());
-  });
   // Agent page: said when this desktop has no tray to hide in.
   m_noTrayNote = new QLabel("Системный лоток на этом рабочем столе недоступен: вместо трея окно "
                             "сворачивается в панель задач.");

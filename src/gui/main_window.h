@@ -34,6 +34,7 @@ class PathsPage;
 class ToolButtons;
 class SpeechPage;
 class GreetingPage;
+class TimeSyncPage;
 class InternetPages;
 class DistributionPages;
 
@@ -77,6 +78,7 @@ public:
   ToolButtons& tools() const { return *m_tools; }
   SpeechPage& speech() const { return *m_speech; }
   GreetingPage& greeting() const { return *m_greeting; }
+  TimeSyncPage& timeSync() const { return *m_timeSync; }
   // Shows a page as a cross-link does: the page list box is not updated.
   void jumpToPage(int index);
   void setStatus(int panel, const QString& text);
@@ -153,6 +155,7 @@ private:
   ToolButtons* m_tools = nullptr;
   SpeechPage* m_speech = nullptr;
   GreetingPage* m_greeting = nullptr;
+  TimeSyncPage* m_timeSync = nullptr;
   InternetPages* m_internetPages = nullptr;
   DistributionPages* m_distributionPages = nullptr;
   FileChooser m_fileChooser;

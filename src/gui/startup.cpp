@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "gui/greeting_page.h"
 #include "gui/speech_page.h"
+#include "gui/time_sync_page.h"
 #include "gui/tray_agent.h"
 #include "gui/translit_ui.h"
 #include "core/build_info.h"
@@ -27,6 +28,7 @@ void MainWindow::startedUp() {
   writeInformationLines();
   writeContactText();
   m_greeting->startUp();
+  m_timeSync->lookUpTimeService();
   m_speech->startUp();
   showTrayAbsence();
 }

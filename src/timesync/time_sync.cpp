@@ -65,15 +65,25 @@ std::string receivedTimeLine(UnixTime time, bool localTime) {
   return text;
 }
 
-bool SyncSystemTime(const TimeSyncServices& services, const Settings& settings, bool testOnly,
-                    bool safe) {
+std::string timeServiceLine(const Settings& settings, const std::string& service) {
+  std::string box;
+  for (const ControlSpec& spec : settings.controls())
+    if (spec.name == "timeforce") box = spec.caption;
+  const std::string keeps = "Часы компьютера ведет служба времени системы: " + service + ". ";
+  if (settings.checked("timeforce")) return keeps + "Программа все равно ставит их сама: отмечено «" + box + "».";
+  return keeps + "Программа их не меняет; чтобы она ставила их все равно, отметьте «" + box +
+         "» на странице «Синхронизация времени».";
+}
+
+TimeSyncResult SyncSystemTime(const TimeSyncServices& services, const Settings& settings, bool testOnly,
+                              bool safe) {
   BusyFlag busy(services.state);
   EventLog& log = services.log;
   const auto showFailure = [&] { services.ui.status(1, services.translit.Translit(FailureStatus)); };
   if (!NetworkAvailable(settings.checked("nonet"))) {
     log.WriteLog("Не обнаружено подключение к сети!", kind::Error, 3);
     showFailure();
-    return false;
+    return TimeSyncResult::Failed;
   }
   log.WriteLog("Подготовка к синхронизации времени.", kind::NoError, 0);
   const TimeQuery query = timeQueryFromSettings(settings);
@@ -96,7 +106,13 @@ bool SyncSystemTime(const TimeSyncServices& services, const Settings& settings, 
   } else {
     answer.error = "протокол обмена не выбран (пункт " + std::to_string(item) + ")";
   }
-  if (answer.ok && !testOnly && !services.clock.setUtc(answer.serverTime, answer.error))
+  if (answer.ok && !testOnly && !settings.checked("timeforce"))
+    if (const std::string service = services.clock.timeService(); !service.empty()) {
+      log.WriteLog(timeServiceLine(settings, service), kind::Event, 2);
+      log.WriteLog(receivedTimeLine(answer.serverTime, alternative), kind::NoError, 1);
+      return TimeSyncResult::LeftToTimeService;
+    }
+  if (answer.ok && !testOnly && !services.clock.setUtc(answer.serverTime, services.mayAskUser, answer.error))
     answer.ok = false;
 
   if (answer.ok) {
@@ -104,12 +120,12 @@ bool SyncSystemTime(const TimeSyncServices& services, const Settings& settings, 
       log.WriteLog("Успешно синхронизировано время с сервера " + query.host + ".", kind::Event, 2);
       log.WriteLog(receivedTimeLine(answer.serverTime, alternative), kind::NoError, 1);
     }
-    return true;
+    return TimeSyncResult::Done;
   }
   log.WriteLog("Ошибка синхронизации времени с сервера " + query.host + ".", kind::Error, 3);
   log.WriteLog("Описание ошибки: " + OneLine(answer.error) + ".", kind::Error, 3);
   showFailure();
-  return false;
+  return TimeSyncResult::Failed;
 }
 
 } // namespace vex

@@ -1,4 +1,5 @@
 #include "app/engine.h"
+#include "app/page_table.h"
 #include "gui/main_window.h"
 #include "app/time_sync_frame.h"
 #include "app/update_frame.h"
@@ -82,6 +83,8 @@ private slots:
   void timeSwitchSynchronisesAndExits();
   void serverListsFetchedFromTheSite();
   void purgeKeepsAnsweringServersAndTheChoice();
+  void timePageSaysWhichServiceKeepsTheClock();
+  void timeButtonLeavesTheClockToTheTimeService();
 };
 
 void TimeSyncWindowTest::timeButtonsAndTrayItemSetTheClock() {
@@ -242,6 +245,54 @@ void TimeSyncWindowTest::purgeKeepsAnsweringServersAndTheChoice() {
   s.setItems("times", {});
   QVERIFY(f.click("Button46"));
   QCOMPARE(f.messages, QStringList{"Удалено 0 элементов."});
+}
+
+// The line is there only while a service keeps the clock, and follows the box that overrides it.
+void TimeSyncWindowTest::timePageSaysWhichServiceKeepsTheClock() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  auto* line = f.window->findChild<QLabel*>("timeservice");
+  QVERIFY(line);
+  f.window->show();
+  f.window->jumpToPage(page::TimeSync);
+  QVERIFY(!line->isVisible());
+
+  f.clock.service = "chronyd";
+  f.window->jumpToPage(page::Update);
+  f.window->jumpToPage(page::TimeSync);
+  QVERIFY(line->isVisible());
+  QCOMPARE(line->text(), QString("Часы компьютера ведет служба времени системы: chronyd. Программа их не меняет; чтобы "
+                                 "она ставила их все равно, отметьте «Ставить часы, даже если их ведет служба системы» "
+                                 "на странице «Синхронизация времени»."));
+  f.window->findChild<QCheckBox*>("timeforce")->click();
+  QVERIFY(f.engine->settings.checked("timeforce"));
+  QCOMPARE(line->text(), QString("Часы компьютера ведет служба времени системы: chronyd. Программа все равно ставит их "
+                                 "сама: отмечено «Ставить часы, даже если их ведет служба системы»."));
+
+  f.clock.service.clear();
+  f.window->jumpToPage(page::Update);
+  f.window->jumpToPage(page::TimeSync);
+  QVERIFY(!line->isVisible());
+}
+
+// The server is asked, the clock stays as the service keeps it, and the user is told so.
+void TimeSyncWindowTest::timeButtonLeavesTheClockToTheTimeService() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  f.clock.service = "chronyd";
+  QVERIFY(f.click("syncts"));
+  QVERIFY(!f.clock.set);
+  QCOMPARE(f.messages, QStringList{"Сервер времени ответил, но часы компьютера ведет служба времени системы, и "
+                                   "программа их не изменила. Подробности в журнале."});
+  QTRY_COMPARE(f.panel(0), QString("Время не изменено"));
+  QVERIFY(f.logText().contains("Часы компьютера ведет служба времени системы: chronyd."));
+  QVERIFY(!f.logText().contains("Успешно синхронизировано"));
+
+  // The window lets polkit ask the user for a password.
+  f.engine->settings.setChecked("timeforce", true);
+  QVERIFY(f.click("syncts"));
+  QVERIFY(f.clock.set);
+  QCOMPARE(f.clock.askedUser, std::optional<bool>(true));
 }
 
 QTEST_MAIN(TimeSyncWindowTest)

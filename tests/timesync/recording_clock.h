@@ -8,10 +8,12 @@
 namespace vex::test {
 
 // Reads the real clock and records what it is told to set: a test machine's clock is never
-// set. With a refusal it answers as a program without the right to set the clock.
+// set. With a refusal it answers as a program without the right to set the clock; with a
+// service it reports that service as keeping the clock, where the real one would ask the system.
 class RecordingClock : public platform::SystemClock {
 public:
-  bool setUtc(double seconds, std::string& error) override {
+  bool setUtc(double seconds, bool mayAskUser, std::string& error) override {
+    askedUser = mayAskUser;
     if (!refusal.empty()) {
       error = refusal;
       return false;
@@ -19,8 +21,11 @@ public:
     set = seconds;
     return true;
   }
+  std::string timeService() const override { return service; }
   std::optional<double> set;
+  std::optional<bool> askedUser;
   std::string refusal;
+  std::string service;
 };
 
 } // namespace vex::test

@@ -21,11 +21,20 @@ class ScriptedTimeServer {
 public:
   using Reply = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& request)>;
 
-  explicit ScriptedTimeServer(Reply reply) : m_reply(std::move(reply)) {
+  // port 0 takes a free port. The program's own port (123), which a run of the program cannot
+  // be told otherwise, is shared (SO_REUSEPORT) with any other test's server there, all of
+  // which answer alike.
+  explicit ScriptedTimeServer(Reply reply, int port = 0) : m_reply(std::move(reply)) {
     m_socket = platform::openSocket(AF_INET, SOCK_DGRAM);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+#ifdef SO_REUSEPORT
+    const int shared = 1;
+    if (port != 0 && m_socket != platform::NoSocket)
+      setsockopt(m_socket, SOL_SOCKET, SO_REUSEPORT, &shared, sizeof shared);
+#endif
     socklen_t size = sizeof address;
     if (m_socket == platform::NoSocket ||
         bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

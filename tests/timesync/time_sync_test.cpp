@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -26,9 +27,10 @@ protected:
     settings.setText("proxy", "");
   }
 
-  bool sync(bool testOnly, bool safe = true) {
-    return SyncSystemTime({ui, log, translit, state, clock}, settings, testOnly, safe);
+  TimeSyncResult run(bool testOnly, bool safe = true, bool mayAskUser = false) {
+    return SyncSystemTime({ui, log, translit, state, clock, mayAskUser}, settings, testOnly, safe);
   }
+  bool sync(bool testOnly, bool safe = true) { return run(testOnly, safe) == TimeSyncResult::Done; }
   void useServer(int port) { settings.setText("syncport", std::to_string(port)); }
 
   Settings settings{controlInventory()};
@@ -148,6 +150,57 @@ TEST_F(TimeSyncTest, TheAlternativeClientReportsItsStepsAndLocalTime) {
   EXPECT_EQ(lines[1], "IndySNTP: Соединяемся...");
   EXPECT_EQ(lines[lines.size() - 3], "IndySNTP: Разъединяемся...");
   EXPECT_EQ(lines.back(), receivedTimeLine(*clock.set, true));
+}
+
+// A time service of the system keeps the clock: the server is asked, the clock left alone
+// and the log says why, unless the user insists; a check never sets the clock either way.
+TEST_F(TimeSyncTest, ATimeServiceOfTheSystemIsNotFoughtUnlessTheUserInsists) {
+  const test::ScriptedTimeServer server([](const auto&) { return test::serverReply({.offsetSeconds = 30}); });
+  useServer(server.port());
+  const struct {
+    const char* name;
+    const char* service;
+    bool insist, testOnly;
+    TimeSyncResult result;
+    bool clockSet;
+  } cases[] = {
+      {"no service", "", false, false, TimeSyncResult::Done, true},
+      {"chronyd keeps the clock", "chronyd", false, false, TimeSyncResult::LeftToTimeService, false},
+      {"systemd keeps the clock", "systemd (timedatectl: NTP=yes)", false, false, TimeSyncResult::LeftToTimeService,
+       false},
+      {"the user insists", "chronyd", true, false, TimeSyncResult::Done, true},
+      {"a check", "chronyd", false, true, TimeSyncResult::Done, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.clear();
+    clock.set.reset();
+    clock.service = c.service;
+    settings.setChecked("timeforce", c.insist);
+    EXPECT_EQ(run(c.testOnly), c.result) << ::testing::PrintToString(logged());
+    EXPECT_EQ(clock.set.has_value(), c.clockSet);
+    const std::vector<std::string> lines = logged();
+    const bool deferred = c.result == TimeSyncResult::LeftToTimeService;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), timeServiceLine(settings, c.service)), deferred ? 1 : 0);
+    if (deferred) {
+      EXPECT_THAT(lines.back(), HasSubstr("Время, полученное с сервера: "));
+      EXPECT_THAT(timeServiceLine(settings, c.service),
+                  HasSubstr(std::string(": ") + c.service + ". Программа их не меняет; чтобы она ставила их все равно, "
+                            "отметьте «Ставить часы, даже если их ведет служба системы» на странице «Синхронизация "
+                            "времени»."));
+    }
+  }
+}
+
+// Polkit may ask for a password only where a user is there to type it.
+TEST_F(TimeSyncTest, TheClockIsToldWhetherTheUserMayBeAsked) {
+  const test::ScriptedTimeServer server([](const auto&) { return test::serverReply({}); });
+  useServer(server.port());
+  for (const bool mayAskUser : {false, true}) {
+    clock.askedUser.reset();
+    ASSERT_EQ(run(false, true, mayAskUser), TimeSyncResult::Done);
+    EXPECT_EQ(clock.askedUser, mayAskUser);
+  }
 }
 
 TEST_F(TimeSyncTest, AnUnknownProtocolItemExchangesNothing) {

@@ -25,7 +25,7 @@ double SystemClock::nowUtc() const {
   return static_cast<double>(ticks - TicksBefore1970) / TicksPerSecond;
 }
 
-bool SystemClock::setUtc(double seconds, std::string& error) {
+bool SystemClock::setUtc(double seconds, bool, std::string& error) {
   // SYSTEMTIME reaches back to 1601, but a time before 1970 is no clock reading of ours.
   SYSTEMTIME value{};
   const auto ticks =
@@ -43,6 +43,8 @@ bool SystemClock::setUtc(double seconds, std::string& error) {
   error = "системное время не установлено: " + win32::lastWindowsErrorText();
   return false;
 }
+
+std::string SystemClock::timeService() const { return {}; }
 
 SystemClock& systemClock() {
   static SystemClock clock;
