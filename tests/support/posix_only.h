@@ -33,6 +33,8 @@ inline constexpr const char* NoDatagramRefusals =
     "Wine does not report a datagram refused by the peer's system, which Windows reports at once";
 inline constexpr const char* NoEditorVariables =
     "Windows shows text files in Notepad: $VISUAL, $EDITOR, terminals and xdg-open are POSIX's";
+inline constexpr const char* NoPrivateAuthorities =
+    "Wine's Schannel checks no certificate against an authority file, which Windows 8 and later do";
 inline constexpr const char* SystemRegistry =
     "on Windows the registry store is the system's registry, which the cases share";
 

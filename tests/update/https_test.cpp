@@ -6,6 +6,7 @@
 #include "platform/native_path.h"
 #include "update/curl_error_text.h"
 
+#include "support/posix_only.h"
 #include "support/run_tool.h"
 
 #include <gmock/gmock.h>
@@ -81,6 +82,7 @@ protected:
 };
 
 TEST_F(HttpsTest, CertificatesAreCheckedAgainstTheGivenAuthority) {
+  SKIP_UNDER_WINE(test::NoPrivateAuthorities);
   const auto right = startTlsMirror(dir.path(), www, authority, "right");
   const auto wrong = startTlsMirror(dir.path(), www, authority, "wrong");
   struct Case {
