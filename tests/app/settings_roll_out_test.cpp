@@ -3,6 +3,7 @@
 // store, both without a display; --status tells a monitoring system the state as JSON.
 
 #include "process_test_support.h"
+#include "support/loopback_servers.h"
 
 #include "app/engine.h"
 #include "app/headless_ui_port.h"
@@ -196,6 +197,21 @@ private slots:
     QCOMPARE(status["scheduler_enabled"].toBool(), true);
     QVERIFY(status["settings_error"].isNull());
     QVERIFY(!json.contains(Password));
+  }
+
+  // A real run notes how it ended, and the status tells it.
+  void theStatusTellsHowTheLastRunEnded() {
+    const Home office("localpath=" + m_files.path().toUtf8() + "/bases\nhttp_update_url_mod3=http://127.0.0.1:" +
+                      QByteArray::number(freeLoopbackPort()) + "/\n");
+    const qint64 started = QDateTime::currentSecsSinceEpoch();
+    QCOMPARE(office.run({"-autohttp"}).exitCode, 1);
+    const Home::Run status = office.run({"--status"});
+    QCOMPARE(status.exitCode, 0);
+    const QJsonObject last = QJsonDocument::fromJson(status.out.toUtf8()).object()["last_update"].toObject();
+    QCOMPARE(last["result"].toString(), QString("failure"));
+    QCOMPARE(last["source"].toString(), QString("internet"));
+    const qint64 finished = QDateTime::fromString(last["finished"].toString(), Qt::ISODate).toSecsSinceEpoch();
+    QVERIFY2(finished >= started && finished <= QDateTime::currentSecsSinceEpoch(), qPrintable(status.out));
   }
 
   // Nothing known yet: the values are null, not made up.
