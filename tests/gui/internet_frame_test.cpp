@@ -9,8 +9,10 @@
 #include "app/process_test_support.h"
 #include "support/loopback_servers.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -85,6 +87,7 @@ class InternetFrameTest : public QObject {
 
 private slots:
   void buttonRunsTheUpdateAndGivesItsCaptionBack();
+  void addressFieldTakesAListOfMirrors();
   void stopEndsASlowDownloadAtOnceWhileTheWindowAnswers();
   void failureDialogs_data();
   void failureDialogs();
@@ -116,6 +119,24 @@ void InternetFrameTest::buttonRunsTheUpdateAndGivesItsCaptionBack() {
   QVERIFY(!f.engine->state.updateInProgress);
   QVERIFY2(f.messages.isEmpty(), "a visible window gets no success box");
   QVERIFY(f.window->findChild<QTextBrowser*>("logwindow")->toPlainText().contains("Все 1 новых файлов были успешно установлены."));
+}
+
+// Typed as a user would, without schemes or slashes: the dead first mirror hands over.
+void InternetFrameTest::addressFieldTakesAListOfMirrors() {
+  QTemporaryDir dir;
+  Frame f(dir);
+  writeFile(f.root + "/www/drw50001.vdb", "fresh bases");
+  f.publishList("+drw50001.vdb, 0\r\n");
+  f.serve();
+  const QString dead = "127.0.0.1:" + QString::number(test::freeLoopbackPort());
+  const QString alive = "127.0.0.1:" + QString::number(f.mirror->port());
+  auto* address = f.window->findChild<QComboBox*>("dir");
+  QVERIFY(address && address->isEditable());
+  address->lineEdit()->clear();
+  QTest::keyClicks(address->lineEdit(), dead + " ; " + alive);
+  QVERIFY(f.runFromButton());
+  QCOMPARE(test::readFile(f.root + "/bases/drw50001.vdb"), QByteArray("fresh bases"));
+  QCOMPARE(QString::fromStdString(f.engine->settings.text("dir")), "http://" + dead + "/;http://" + alive + "/");
 }
 
 void InternetFrameTest::stopEndsASlowDownloadAtOnceWhileTheWindowAnswers() {
