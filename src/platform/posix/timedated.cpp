@@ -21,16 +21,19 @@ struct Refusal {
   const char* reason;
 };
 
+constexpr const char* NoService = "службы org.freedesktop.timedate1 на шине нет";
+constexpr const char* NoAnswer = "служба не ответила вовремя";
+
 constexpr Refusal Refusals[] = {
     {SD_BUS_ERROR_ACCESS_DENIED, "polkit не разрешил этому пользователю менять системное время"},
     {SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED,
      "polkit требует подтвердить смену времени паролем, а при запуске без окна спросить некого"},
     {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled",
      "служба не ставит часы, пока включена синхронизация по NTP (выключает ее timedatectl set-ntp false)"},
-    {SD_BUS_ERROR_SERVICE_UNKNOWN, "службы org.freedesktop.timedate1 на шине нет"},
-    {SD_BUS_ERROR_NAME_HAS_NO_OWNER, "службы org.freedesktop.timedate1 на шине нет"},
-    {SD_BUS_ERROR_NO_REPLY, "служба не ответила вовремя"},
-    {SD_BUS_ERROR_TIMEOUT, "служба не ответила вовремя"},
+    {SD_BUS_ERROR_SERVICE_UNKNOWN, NoService},
+    {SD_BUS_ERROR_NAME_HAS_NO_OWNER, NoService},
+    {SD_BUS_ERROR_NO_REPLY, NoAnswer},
+    {SD_BUS_ERROR_TIMEOUT, NoAnswer},
 };
 
 std::string systemBusAddress() {
