@@ -10,6 +10,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -30,10 +32,11 @@ using Clock = std::chrono::steady_clock;
 // Retry-After in seconds when it gave one (its date form counts as none), else a pause that
 // doubles from one attempt to the next.
 std::chrono::milliseconds pauseBefore(int retry, std::chrono::milliseconds firstPause, const std::string& retryAfter) {
-  long long seconds = 0;
-  if (!retryAfter.empty() && retryAfter.find_first_not_of("0123456789") == std::string::npos &&
-      retryAfter.size() < 10 && (seconds = std::stoll(retryAfter), true))
-    return std::min<std::chrono::milliseconds>(std::chrono::seconds(seconds), MaxRetryPause);
+  std::uint64_t seconds = 0;
+  const char* end = retryAfter.data() + retryAfter.size();
+  const auto [stop, error] = std::from_chars(retryAfter.data(), end, seconds);
+  if (!retryAfter.empty() && stop == end && error == std::errc())
+    return std::chrono::seconds(std::min<std::uint64_t>(seconds, MaxRetryPause.count()));
   return std::min<std::chrono::milliseconds>(firstPause * (1LL << std::min(retry - 1, 16)), MaxRetryPause);
 }
 

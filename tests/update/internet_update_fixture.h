@@ -72,6 +72,12 @@ protected:
     const auto texts = ui.logTexts();
     return std::find(texts.begin(), texts.end(), line) != texts.end();
   }
+  // Whether a logged line holds the part.
+  bool loggedPart(const std::string& part) const {
+    const auto texts = ui.logTexts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&part](const std::string& text) { return text.find(part) != std::string::npos; });
+  }
   // How many connections the mirror accepted.
   std::size_t connectionCount() const {
     const std::string lines = test::exists(connections) ? test::readFile(connections) : "";

@@ -31,10 +31,6 @@ protected:
                                    {backupWww, dir.path() + "/backup-requests"});
   }
   std::string deadAddress() const { return "http://127.0.0.1:" + std::to_string(test::freeLoopbackPort()) + "/"; }
-  bool anyLogged(const std::string& part) const {
-    const auto texts = ui.logTexts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
-  }
 
   std::string backupWww = dir.path() + "/backup-www/";
   const std::vector<std::pair<std::string, std::string>> files = {{"drw50001.vdb", "first base"},
@@ -79,7 +75,7 @@ TEST_F(MirrorFailoverTest, TheNextMirrorStepsIn) {
       EXPECT_TRUE(logged("Файл '" + name + "' получен с зеркала " + (fromBackup ? backupAddress : firstAddress) + "."))
           << name;
     }
-    EXPECT_EQ(anyLogged("не получен с зеркала " + firstAddress + ", пробуем зеркало " + backupAddress), c.missingOnFirst != nullptr);
+    EXPECT_EQ(loggedPart("не получен с зеркала " + firstAddress + ", пробуем зеркало " + backupAddress), c.missingOnFirst != nullptr);
   }
 }
 
@@ -88,7 +84,7 @@ TEST_F(MirrorFailoverTest, OneMirrorNamesNoMirrors) {
   publishBoth(files);
   const auto first = startMirror();
   ASSERT_TRUE(runUpdate(first));
-  EXPECT_FALSE(anyLogged("зеркал"));
+  EXPECT_FALSE(loggedPart("зеркал"));
 }
 
 } // namespace

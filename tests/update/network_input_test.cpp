@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-bool anyLogged(const std::vector<std::string>& texts, const std::string& part) {
-  return std::any_of(texts.begin(), texts.end(), [&part](const std::string& t) { return t.find(part) != std::string::npos; });
-}
-
 // A list's names go into the requests encoded, so names that an address cannot hold as they
 // are still arrive, and the other files too.
 TEST_F(InternetUpdateTest, ListNamesThatAnAddressCannotHoldAreFetched) {
@@ -91,9 +87,9 @@ TEST_F(InternetUpdateTest, RedirectsAreFollowedWithinLimits) {
     test::writeFile(www + ".redirects", c.redirects);
     EXPECT_EQ(runUpdate(mirror), c.succeeds) << c.name << ::testing::PrintToString(ui.logTexts());
     if (!c.said.empty()) {
-      EXPECT_TRUE(anyLogged(ui.logTexts(), c.said)) << c.name << ::testing::PrintToString(ui.logTexts());
+      EXPECT_TRUE(loggedPart(c.said)) << c.name << ::testing::PrintToString(ui.logTexts());
     }
-    EXPECT_FALSE(anyLogged(ui.logTexts(), "secret")) << c.name;
+    EXPECT_FALSE(loggedPart("secret")) << c.name;
   }
 }
 
@@ -123,7 +119,7 @@ TEST_F(InternetUpdateTest, AListWithoutEndIsCutOff) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(runUpdate(mirror));
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-  EXPECT_TRUE(anyLogged(ui.logTexts(), "Файл больше 67108864 байт: передача прервана"))
+  EXPECT_TRUE(loggedPart("Файл больше 67108864 байт: передача прервана"))
       << ::testing::PrintToString(ui.logTexts());
 }
 
