@@ -34,15 +34,6 @@ vex::Button unattendedAnswer(vex::ButtonSet set) {
   return vex::Button::Ok;
 }
 
-std::string_view journalPriority(vex::InfoKind kind) {
-  switch (kind) {
-  case vex::InfoKind::Error: return vex::journalPriority(kind::Error, 3);
-  case vex::InfoKind::Warning: return vex::journalPriority(kind::Error, 2);
-  case vex::InfoKind::Information: break;
-  }
-  return vex::journalPriority(kind::Event, 2);
-}
-
 const char* kindWord(vex::InfoKind kind) {
   switch (kind) {
   case vex::InfoKind::Warning: return "предупреждение";

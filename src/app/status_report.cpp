@@ -1,5 +1,6 @@
 #include "app/status_report.h"
 
+#include "app/catalog_server.h"
 #include "app/json_object.h"
 #include "app/last_update.h"
 #include "core/build_info.h"
@@ -62,8 +63,7 @@ JsonObject lastUpdateOf(const Engine& engine) {
 std::string statusReport(const Engine& engine, const StoredSettings& stored) {
   const Settings& s = engine.settings;
   const LogFileSettings log = logFileSettingsOf(s);
-  long long port = 0;
-  if (!IniFile::parseWholeNumber(s.text("_lochttpport"), port)) port = 0;
+  const int port = serverPortOf(s.text("_lochttpport"));
 
   JsonObject bases;
   bases.text("folder", s.text("locbase"));

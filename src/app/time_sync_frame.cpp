@@ -22,7 +22,9 @@ TimeSyncFrame::TimeSyncFrame(Application& app) : QObject(&app), m_app(app), m_se
 
 TimeSyncServices TimeSyncFrame::services() {
   Engine& engine = m_app.engine();
-  return {engine.ui, engine.log, engine.translit, engine.state, *engine.clock, !engine.headless()};
+  // Only a user at the window may be asked for a password: an unattended run must not wait for one.
+  return {engine.ui, engine.log, engine.translit, engine.state, *engine.clock,
+          !engine.headless() && !engine.state.automationRun};
 }
 
 void TimeSyncFrame::status(const char* left, const char* right) {

@@ -9,6 +9,15 @@ std::string_view journalPriority(LogKind kind, LogLevel level) {
   return level >= 3 ? "<3>" : "<4>";
 }
 
+std::string_view journalPriority(InfoKind kind) {
+  switch (kind) {
+  case InfoKind::Error: return "<3>";
+  case InfoKind::Warning: return "<4>";
+  case InfoKind::Information: break;
+  }
+  return "<6>";
+}
+
 std::string journalLines(std::string_view text, std::string_view priority) {
   std::string lines;
   for (const std::string& line : splitLines(text)) lines.append(priority).append(line).append("\n");
