@@ -21,6 +21,9 @@ foreach(size IN LISTS VEXBASE_ICON_SIZES)
   install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(vexbase_icons ALL DEPENDS ${VEXBASE_ICON_PNGS})
+# Where the bitmaps are and which sizes, for the tests, which are configured before this file.
+set_target_properties(vexbase_icons PROPERTIES VEXBASE_ICON_DIR ${VEXBASE_ICON_DIR}
+                                               VEXBASE_ICON_SIZES "${VEXBASE_ICON_SIZES}")
 
 install(FILES ${VEXBASE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/vexbase.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
