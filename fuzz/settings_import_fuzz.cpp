@@ -75,7 +75,7 @@ void checkImport(const std::string& path) {
 LoadContext loadContext() {
   LoadContext context;
   context.settingsDir = fuzz::scratchFolder() + "/";
-  context.programDir = fuzz::scratchFolder() + "/program/";
+  context.dataDir = fuzz::scratchFolder() + "/program/";
   context.userName = "ivan";
   context.systemProxy = [] {
     return std::optional<ProxyAddress>(ProxyAddress{"proxy.local", "3128"});

@@ -2,9 +2,9 @@
 # Sourced, not run.
 
 # Packages the program needs to build and run.
-VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev libespeak-ng-dev qt6-translations-l10n libsystemd-dev)
+VEXBASE_BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config qt6-base-dev zlib1g-dev libcurl4-openssl-dev libmicrohttpd-dev libzip-dev libespeak-ng-dev qt6-translations-l10n libsystemd-dev librsvg2-bin)
 # Packages only the tests and benchmarks need.
-VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3 curl wget nginx-light chrony dante-server microsocks python3-pyftpdlib unzip python3-gi dbus-daemon systemd openssl)
+VEXBASE_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tinyproxy python3 curl wget nginx-light chrony dante-server microsocks python3-pyftpdlib unzip python3-gi dbus-daemon systemd openssl desktop-file-utils groff-base man-db dpkg-dev lintian)
 # Packages the Windows build needs: the mingw-w64 cross compiler, what the dependency builds
 # use, and Wine for its tests.
 VEXBASE_MINGW_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev

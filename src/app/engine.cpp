@@ -1,5 +1,6 @@
 #include "app/engine.h"
 
+#include "app/install_layout.h"
 #include "app/last_update.h"
 #include "app/window_layer.h"
 
@@ -13,12 +14,12 @@
 namespace vex {
 
 Engine::Folders Engine::systemFolders() {
-  return {platform::programDir(), platform::winDir(), platform::defaultRegistryFolder(),
-          platform::userName()};
+  return {platform::programDir(), platform::winDir(), platform::defaultRegistryFolder(), platform::userName(),
+          installLayout().dataDir};
 }
 
 Engine::Engine(UiPort& port, bool headless, Folders folders)
-    : translit(LoadTranslitTable(folders.programDir)), ui(port),
+    : translit(LoadTranslitTable(folders.dataFolder())), ui(port),
       log(ui, translit), dialogs(ui, translit), folderRoutines(log), checksum(log, dialogs),
       registry(folders.registryDir),
       settingsFolder(registry, folders.userName, folders.programDir, folders.winDir),
@@ -42,8 +43,10 @@ std::vector<std::string> Engine::ownPaths() const {
                              PendingReplacements::FileName, MimeCacheName, LastUpdateFileName, "vexbase.log",
                              "registry"})
       paths.push_back(folder + name);
-  for (const char* name : {"rlat.tab", "readme.txt", "data", WindowLibraryName})
-    paths.push_back(m_folders.programDir + name);
+  for (const char* name : {"rlat.tab", "readme.txt", "data"})
+    paths.push_back(m_folders.dataFolder() + name);
+  for (const std::string& folder : {m_folders.programDir, installLayout().libraryDir})
+    paths.push_back(folder + WindowLibraryName);
   return paths;
 }
 

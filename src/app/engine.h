@@ -31,6 +31,8 @@ public:
     std::string winDir;     // with trailing delimiter
     std::string registryDir;
     std::string userName;
+    std::string dataDir; // what the program brings, with trailing delimiter; empty: programDir
+    const std::string& dataFolder() const { return dataDir.empty() ? programDir : dataDir; }
   };
   static Folders systemFolders();
 

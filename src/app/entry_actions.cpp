@@ -30,7 +30,7 @@ bool systemUsesCp1251() {
 }
 
 void firstRunGreeting(Engine& engine, const Openers& openers, bool systemShowsCyrillic) {
-  openers.textFile(engine.folders().programDir + "readme.txt");
+  openers.textFile(engine.folders().dataFolder() + "readme.txt");
   if (!systemShowsCyrillic) {
     // Asked in both scripts, so that it can be read without Cyrillic fonts.
     const std::string question = "Запустить программу в режиме транслита?\r\nВ режиме транслита русский "

@@ -10,9 +10,9 @@
 namespace vex {
 
 Greeter::Greeter(Application& app)
-    : QObject(&app), m_app(app), m_anecdoteFile(app.engine().folders().programDir + "anecs.dat", app.engine().log) {}
+    : QObject(&app), m_app(app), m_anecdoteFile(app.engine().folders().dataFolder() + "anecs.dat", app.engine().log) {}
 
-void Greeter::startUp() { m_anecdotes = entryExists(m_app.engine().folders().programDir + "anecs.dat"); }
+void Greeter::startUp() { m_anecdotes = entryExists(m_app.engine().folders().dataFolder() + "anecs.dat"); }
 
 int Greeter::pick(int count) {
   std::random_device source;
@@ -22,7 +22,7 @@ int Greeter::pick(int count) {
 void Greeter::writeGreeting(const Settings& settings) const {
   const std::time_t now = std::time(nullptr);
   const std::tm local = localCalendar(now);
-  WriteGreeting(m_app.engine().log, settings, m_app.engine().folders().programDir,
+  WriteGreeting(m_app.engine().log, settings, m_app.engine().folders().dataFolder(),
                 {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
                 [this] { return m_anecdoteFile.RandomAnecdote(pick); });
 }

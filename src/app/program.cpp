@@ -8,6 +8,7 @@
 #include "app/escaped_exception.h"
 #include "app/exit_codes.h"
 #include "app/headless_ui_port.h"
+#include "app/install_layout.h"
 #include "app/settings_switches.h"
 #include "app/signal_exit.h"
 #include "app/single_instance.h"
@@ -107,9 +108,10 @@ int runOn(QCoreApplication& qtApp, ExceptionReporter& reporter, UiPort& port, Wi
 // The window is part of the program.
 WindowLayerFactory windowLibrary() { return &vexbaseWindowLayer; }
 #else
-// The window's library beside the program; null, said on stderr, when it cannot be loaded.
+// The window's library, beside the program or installed with it; null, said on stderr, when
+// it cannot be loaded.
 WindowLayerFactory windowLibrary() {
-  const std::string file = platform::programDir() + WindowLibraryName;
+  const std::string file = installLayout().libraryDir + WindowLibraryName;
   std::string error;
   auto* factory = reinterpret_cast<WindowLayerFactory>(platform::loadLibrarySymbol(file, WindowLayerSymbol, error));
   if (!factory)
@@ -142,7 +144,7 @@ int runProgram(int argc, char** argv) {
     HeadlessApplication app(argc, argv);
     return runSettingsSwitch(line, std::cout, std::cerr);
   }
-  if (line.readMe) return showFile(platform::programDir() + "readme.txt");
+  if (line.readMe) return showFile(installLayout().dataDir + "readme.txt");
   if (line.forum) return exit_code::Success;
   const bool headless = line.headless || !hasDisplay();
   if (headless) {

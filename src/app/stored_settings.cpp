@@ -22,7 +22,7 @@ StoredSettings loadStoredSettings(Engine& engine, const CommandLine& line) {
   if (!readFailure.empty()) engine.unreadSettingsFile = path;
   loadTimeServers(settingsDir + TimeServersFileName, engine.settings);
   LoadContext context =
-      startupLoadContext(settingsDir, engine.folders().programDir, engine.folders().userName, engine.registry);
+      startupLoadContext(settingsDir, engine.folders().dataFolder(), engine.folders().userName, engine.registry);
   context.forceRussian = line.russian;
   context.translitMode = engine.translit.mode() || line.translit;
   LoadSettings(ini, engine.settings, context);

@@ -16,6 +16,7 @@ struct IntegrationServices {
   const FolderRoutines& folders;
   std::string programFile; // the running program
   std::string programDir;  // with a trailing delimiter
+  std::string dataDir;     // what the program brings (rlat.tab, data/...), with a trailing delimiter
 };
 
 // Taking the place of the anti-virus's own updater "drwebupw.exe": the updater is kept as

@@ -90,7 +90,7 @@ bool calendarKeyMatches(std::string_view key, const CalendarDate& today) {
   return key.size() == 5 && key == ddmm(today);
 }
 
-void WriteGreeting(EventLog& log, const Settings& settings, const std::string& programDir, const CalendarDate& today,
+void WriteGreeting(EventLog& log, const Settings& settings, const std::string& dataDir, const CalendarDate& today,
                    int hour, int minute, const std::function<std::string()>& anecdote) {
   const char* greeting = hour >= 6 && hour <= 11   ? "Доброе утро!"
                          : hour >= 12 && hour <= 17 ? "Добрый день!"
@@ -111,7 +111,7 @@ void WriteGreeting(EventLog& log, const Settings& settings, const std::string& p
   };
   for (const CalendarFile& calendar : calendars) {
     if (!settings.checked(calendar.control)) continue;
-    const IniFile file = IniFile::load(programDir + calendar.file);
+    const IniFile file = IniFile::load(dataDir + calendar.file);
     for (const char* section : calendar.sections)
       for (const std::string& key : file.keys(section))
         if (calendarKeyMatches(key, today))

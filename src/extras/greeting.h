@@ -21,10 +21,10 @@ CalendarDate FloatingDay(int year, int month, int w, int n);
 bool calendarKeyMatches(std::string_view key, const CalendarDate& today);
 
 // The greeting that opens an update or a time synchronisation: the hour's greeting, the date
-// in words, today's holidays and dates from the calendar files of the program folder whose
+// in words, today's holidays and dates from the calendar files among the program's data whose
 // options are ticked, a seasonal wish and, with `allowanecs`, the anecdote `anecdote` gives.
 // `hour` and `minute` are the time now.
-void WriteGreeting(EventLog& log, const Settings& settings, const std::string& programDir, const CalendarDate& today,
+void WriteGreeting(EventLog& log, const Settings& settings, const std::string& dataDir, const CalendarDate& today,
                    int hour, int minute, const std::function<std::string()>& anecdote);
 
 } // namespace vex

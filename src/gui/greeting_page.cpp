@@ -47,7 +47,7 @@ GreetingPage::GreetingPage(MainWindow& window, Application& app) : QObject(&wind
 }
 
 void GreetingPage::startUp() {
-  const std::string& folder = m_app.engine().folders().programDir;
+  const std::string& folder = m_app.engine().folders().dataFolder();
   for (const DataFileHelp& help : Helps)
     if (auto* button = m_window.findChild<QPushButton*>(help.button)) button->setEnabled(!entryExists(folder + help.checkedFile));
   // The availability of the data files is fixed for the run.

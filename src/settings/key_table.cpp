@@ -68,10 +68,10 @@ KeySpec then(KeySpec spec, Effect effect) {
   return spec;
 }
 
-// The greeting options need their data files beside the program.
+// The greeting options need their data files among the program's data.
 KeySpec greetingKey(const char* key, const char* control, bool on) {
   return then(boolKey(key, control, on), [control](LoadContext& ctx, Settings& s) {
-    if (!entryExists(ctx.programDir + std::string(greetingDataFile(control)))) s.setChecked(control, false);
+    if (!entryExists(ctx.dataDir + std::string(greetingDataFile(control)))) s.setChecked(control, false);
   });
 }
 
@@ -295,10 +295,10 @@ std::vector<KeySpec> buildKeyTable() {
       boolKey("debugerrors", "errd", true),
       textKey("zipdossfxmod", "dossfx",
               [](const LoadContext& ctx, const Settings&) {
-                return ctx.programDir + "data/zip_dos_junior.dsfx";
+                return ctx.dataDir + "data/zip_dos_junior.dsfx";
               }),
       textKey("zipsfxmod", "winsfx",
-              [](const LoadContext& ctx, const Settings&) { return ctx.programDir + "data/zip_gui32.dsfx"; }),
+              [](const LoadContext& ctx, const Settings&) { return ctx.dataDir + "data/zip_gui32.dsfx"; }),
       boolKey("zipsfx", "zsfx", false),
       boolKey("zipdosmode", "dosm", false),
       boolKey("makezipcopy", "dozip", false),

@@ -13,7 +13,7 @@ namespace vex {
 // What start-up knows, and decides, while it reads the settings file.
 struct LoadContext {
   std::string settingsDir; // with trailing delimiter
-  std::string programDir;  // with trailing delimiter
+  std::string dataDir;     // what the program brings (data/, greeting files), with trailing delimiter
   std::string userName;
   bool forceRussian = false; // "-russian": the transliteration key is not read
   bool translitMode = false; // in: asked for by switch or first-run answer; out: decided

@@ -12,11 +12,11 @@ std::string systemUserAgent(const platform::RegistryStore& registry) {
   return stored && !stored->empty() ? *stored : "Mozilla/5.0 (compatible; Vexbase 6 Final)";
 }
 
-LoadContext startupLoadContext(std::string settingsDir, std::string programDir,
+LoadContext startupLoadContext(std::string settingsDir, std::string dataDir,
                                std::string userName, const platform::RegistryStore& registry) {
   LoadContext context;
   context.settingsDir = platform::withTrailingDelimiter(std::move(settingsDir));
-  context.programDir = platform::withTrailingDelimiter(std::move(programDir));
+  context.dataDir = platform::withTrailingDelimiter(std::move(dataDir));
   context.userName = std::move(userName);
   context.systemProxy = systemProxy;
   context.systemUserAgent = [&registry] { return systemUserAgent(registry); };

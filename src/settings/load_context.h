@@ -9,7 +9,7 @@ namespace vex {
 
 // The context start-up reads the settings with: the folders, the user, and the system's
 // answers for the proxy, the user agent and the anti-virus installation.
-LoadContext startupLoadContext(std::string settingsDir, std::string programDir,
+LoadContext startupLoadContext(std::string settingsDir, std::string dataDir,
                                std::string userName, const platform::RegistryStore& registry);
 
 // The user agent the system's internet settings name, or the program's own.

@@ -58,16 +58,15 @@ inline void withSilentSpeech(QProcessEnvironment& env, const QString& home) {
   env.insert("PULSE_SERVER", "unix:" + home + "/no-sound-server");
 }
 
-// Starts the program as a user would. Under root it runs without the rights a user lacks
-// (reading any file, setting the clock), so file permissions act as for a user and the
-// test machine's clock is never set.
-inline void startProgram(QProcess& program, const QStringList& arguments) {
+// Starts the program (the built one unless another file is named) as a user would. Under
+// root it runs without the rights a user lacks (reading any file, setting the clock), so file
+// permissions act as for a user and the test machine's clock is never set.
+inline void startProgram(QProcess& program, const QStringList& arguments, const QString& file = VEXBASE_BINARY) {
   if (::geteuid() == 0)
     program.start("setpriv",
-                  QStringList{"--bounding-set=-dac_override,-dac_read_search,-sys_time", "--", VEXBASE_BINARY} +
-                      arguments);
+                  QStringList{"--bounding-set=-dac_override,-dac_read_search,-sys_time", "--", file} + arguments);
   else
-    program.start(VEXBASE_BINARY, arguments);
+    program.start(file, arguments);
 }
 
 } // namespace vex::test

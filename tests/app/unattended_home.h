@@ -58,9 +58,9 @@ public:
   }
   void writeSettings(const QByteArray& more = {}) { writeFile(ini(), userSettings(more)); }
 
-  void start(QProcess& program, const QStringList& arguments) {
+  void start(QProcess& program, const QStringList& arguments, const QString& file = VEXBASE_BINARY) {
     program.setProcessEnvironment(m_env);
-    startProgram(program, arguments);
+    startProgram(program, arguments, file);
   }
 
 private:

@@ -29,7 +29,7 @@ protected:
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesEveryDefault) {
-  fs::create_directories(context.programDir);
+  fs::create_directories(context.dataDir);
   load(settings);
   EXPECT_TRUE(settings.checked("offforce"));
   EXPECT_FALSE(settings.checked("timerauto"));
@@ -150,9 +150,9 @@ TEST_F(SettingsFileTest, EveryKeyRoundTrips) {
   settings.setChecked("servsoftdef", false); // else the stored server text is not read back
   settings.setText("proxy", "proxy.local");  // "*" would ask the system instead
   settings.setText("ldirpath", "/srv/catalog/");
-  fs::create_directories(context.programDir + "data");
+  fs::create_directories(context.dataDir + "data");
   for (const char* f : {"anecs.dat", "russian.cdt", "dates.edt", "birthdays.edt", "saints.edt"})
-    test::writeFile(context.programDir + f, "");
+    test::writeFile(context.dataDir + f, "");
   SaveSettings(settings, context.settingsDir);
 
   Settings reread = freshSettings();

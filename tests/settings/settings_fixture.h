@@ -29,7 +29,7 @@ class SettingsFixture : public ::testing::Test {
 protected:
   SettingsFixture() {
     context.settingsDir = dir.path() + "/";
-    context.programDir = dir.path() + "/program/";
+    context.dataDir = dir.path() + "/program/";
     context.userName = "ivan";
     context.detectAntivirusVersion = [] { return std::string("433"); };
   }

@@ -54,7 +54,7 @@ TEST_F(StartupValuesTest, StartupContextAsksTheSystem) {
   platform::RegistryStore registry(dir / "registry");
   const LoadContext ctx = startupLoadContext("/cfg", "/opt/vexbase", "ivan", registry);
   EXPECT_EQ(ctx.settingsDir, "/cfg/");
-  EXPECT_EQ(ctx.programDir, "/opt/vexbase/");
+  EXPECT_EQ(ctx.dataDir, "/opt/vexbase/");
   EXPECT_EQ(ctx.detectAntivirusVersion(), "433");
   EXPECT_EQ(ctx.systemUserAgent(), "Mozilla/5.0 (compatible; Vexbase 6 Final)");
   registry.writeString(platform::Hive::CurrentUser,

@@ -31,7 +31,7 @@ protected:
     for (const std::string& folder : {www, bases, program, temp, system}) std::filesystem::create_directories(folder);
     LoadContext context;
     context.settingsDir = dir.path() + "/";
-    context.programDir = program;
+    context.dataDir = program;
     LoadSettings(IniFile(), settings, context);
     settings.setChecked("forcezip", false);
     settings.setText("locbase", bases);

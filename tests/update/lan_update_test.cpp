@@ -35,7 +35,7 @@ protected:
     for (const std::string& folder : {server, bases, program}) fs::create_directories(folder);
     LoadContext context;
     context.settingsDir = dir.path() + "/";
-    context.programDir = program;
+    context.dataDir = program;
     LoadSettings(IniFile(), settings, context);
     settings.setText("netbase", server);
     settings.setText("locbase", bases);
