@@ -42,9 +42,10 @@ trap 'rm -rf "$work"' EXIT
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build_dir" --prefix /usr --strip >/dev/null
 
-# Debian keeps system units below /lib until the merged /usr is complete.
-mkdir -p "$stage/lib"
-mv "$stage/usr/lib/systemd" "$stage/lib/"
+# Debian keeps system units below /lib until the merged /usr is complete; user units are
+# below /usr/lib already.
+mkdir -p "$stage/lib/systemd"
+mv "$stage/usr/lib/systemd/system" "$stage/lib/systemd/"
 
 # What every package's documentation folder holds.
 doc=$stage/usr/share/doc/vexbase

@@ -31,7 +31,7 @@ for file in usr/bin/vexbase usr/lib/vexbase/vexbase-window.so usr/share/vexbase/
             usr/share/vexbase/rlat.tab usr/share/vexbase/readme.txt usr/share/applications/vexbase.desktop \
             usr/share/icons/hicolor/scalable/apps/vexbase.svg usr/share/icons/hicolor/48x48/apps/vexbase.png \
             usr/share/man/man1/vexbase.1.gz usr/share/doc/vexbase/copyright usr/share/doc/vexbase/changelog.gz \
-            lib/systemd/system/vexbase-agent.service lib/systemd/user/vexbase-update.timer; do
+            lib/systemd/system/vexbase-agent.service usr/lib/systemd/user/vexbase-update.timer; do
   [ -f "$root/$file" ] || { echo "missing after install: /$file" >&2; exit 1; }
 done
 grep -q '^ExecStart=/usr/bin/vexbase --headless$' "$root/lib/systemd/system/vexbase-agent.service"
