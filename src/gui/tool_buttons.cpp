@@ -58,7 +58,9 @@ void ToolButtons::countRecords() {
   auto count = std::make_shared<std::int64_t>(-1);
   m_app.runner().startClaimed(
       [services = m_app.recordCountServices(), settings = m_app.engine().settings.snapshot(), count] {
-        *count = CountVirusRecords(services, settings);
+        const RecordCount counted = CountVirusRecords(services, settings);
+        if (counted.gap == RecordCountGap::NoScanner) LogMissingScanner(services.log, counted);
+        *count = counted.records;
         return *count != -1;
       },
       [this, button, count](bool) {

@@ -30,7 +30,8 @@ std::string formatted(const char* pattern, double value) {
 } // namespace
 
 InternetUpdate::InternetUpdate(UpdateServices services, Settings settings, UpdateHooks hooks)
-    : m_services(std::move(services)), m_settings(std::move(settings)), m_hooks(std::move(hooks)) {
+    : m_services(std::move(services)), m_settings(std::move(settings)), m_hooks(std::move(hooks)),
+      m_records(m_services.log, m_hooks.countVirusRecords) {
   m_settings.clearListeners(); // this copy belongs to the run alone
   m_mirrors = updateMirrors(m_settings.text("dir"));
   // A field with no address fails as it always did, naming what it holds.
@@ -95,8 +96,7 @@ bool InternetUpdate::run() {
   if (!checkPreconditions()) return earlyEnd();
   startRun();
   EventLog& log = m_services.log;
-  if (m_settings.checked("zapinet") && m_settings.checked("newbases") && m_hooks.countVirusRecords)
-    m_recordsBefore = m_hooks.countVirusRecords();
+  if (m_settings.checked("zapinet") && m_settings.checked("newbases")) m_records.countBefore();
   if (m_settings.checked("synctime")) {
     log.WriteLog("Синхронизация времени", kind::NoError, 0);
     status(0, "Синхронизация времени");
@@ -268,18 +268,19 @@ void InternetUpdate::logQueue(const DownloadQueue& queue) {
 void InternetUpdate::countRecordsAfter() {
   if (!m_result && m_counts.installed == 0) return;
   if (m_hooks.showLastUpdateInfo) m_hooks.showLastUpdateInfo();
-  if (m_settings.checked("zapinet") && m_hooks.countVirusRecords) m_recordsAfter = m_hooks.countVirusRecords();
+  if (m_settings.checked("zapinet")) m_records.countAfter();
   if (!(m_settings.checked("zapinet") && m_settings.checked("newbases"))) return;
-  const std::int64_t difference =
-      m_recordsBefore == -1 || m_recordsAfter == -1 ? 0 : m_recordsAfter - m_recordsBefore;
+  const std::optional<std::int64_t> difference = m_records.difference();
   EventLog& log = m_services.log;
-  if (difference == 0) {
+  if (!difference) {
+    m_records.logUnknownDifference();
+  } else if (*difference == 0) {
     log.WriteLog("Новых записей в вирусных базах нет.", kind::Event, 2);
-  } else if (difference < 0) {
-    log.WriteLog("Количество записей в базах уменьшилось на " + std::to_string(-difference), kind::Event, 2);
+  } else if (*difference < 0) {
+    log.WriteLog("Количество записей в базах уменьшилось на " + std::to_string(-*difference), kind::Event, 2);
     if (m_settings.checked("xroll") && m_hooks.rollbackOffer) m_hooks.rollbackOffer();
   } else {
-    log.WriteLog("Новых записей в вирусных базах: " + std::to_string(difference) + ".", kind::Event, 2);
+    log.WriteLog("Новых записей в вирусных базах: " + std::to_string(*difference) + ".", kind::Event, 2);
   }
 }
 
@@ -289,8 +290,9 @@ void InternetUpdate::summary(const DownloadQueue& queue) {
                    formatted("%f", static_cast<double>(m_counts.bytes) / 1024.0) + " Кб).",
                kind::NoError, 2);
   const int installed = m_counts.installed;
-  const std::int64_t newRecords =
-      m_recordsBefore == -1 || m_recordsAfter == -1 ? 0 : m_recordsAfter - m_recordsBefore;
+  // Without both counts the notice says nothing of records: a count that was not made is
+  // not told as no new records.
+  const std::optional<std::int64_t> newRecords = m_records.difference();
   if (static_cast<int>(queue.entries.size()) + m_counts.extra == installed) {
     if (installed == 0) {
       log.WriteLog("В процессе обновления новых файлов не получено.", kind::NoError, 2);
@@ -301,12 +303,12 @@ void InternetUpdate::summary(const DownloadQueue& queue) {
       log.WriteLog("Все " + std::to_string(installed) + " новых файлов были успешно установлены.", kind::NoError, 2);
       std::string result;
       const std::string received = "Получено " + std::to_string(installed) + " файлов";
-      if (!m_settings.checked("newbases")) {
+      if (!newRecords) {
         result = "Все " + std::to_string(installed) + " файлов успешно установлены.";
         speak(received + ".");
-      } else if (newRecords > 0) {
-        result = std::to_string(installed) + " новых файлов (" + std::to_string(newRecords) + " новых записей)";
-        speak(received + ", в базах " + std::to_string(newRecords) + " новых записей.");
+      } else if (*newRecords > 0) {
+        result = std::to_string(installed) + " новых файлов (" + std::to_string(*newRecords) + " новых записей)";
+        speak(received + ", в базах " + std::to_string(*newRecords) + " новых записей.");
       } else {
         result = std::to_string(installed) + " новых файлов (новых записей нет)";
         speak(received + ", в базах новых записей нет.");
@@ -338,7 +340,7 @@ bool InternetUpdate::endRun() {
   if (m_settings.checked("_http") && m_result && m_hooks.buildCatalog) {
     log.WriteLog("Создаем каталог для локального http обновления.", kind::NoError, 1);
     status(0, "Создание каталога обновления");
-    m_result = m_hooks.buildCatalog(m_version.empty() ? m_settings.text("_ver") : m_version, m_recordsAfter);
+    m_result = m_hooks.buildCatalog(m_version.empty() ? m_settings.text("_ver") : m_version, m_records.after());
   }
   if (m_settings.checked("multii") && m_result && m_hooks.multiCopy) {
     status(0, "Создание резервных копий");

@@ -9,6 +9,7 @@
 #include "files/file_copier.h"
 #include "files/file_flusher.h"
 #include "files/folder_routines.h"
+#include "maintenance/record_counting.h"
 #include "update/http_client.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ struct UpdateHooks {
   std::function<void()> runStarted;                  // the window: captions, log pane
   std::function<void()> runEnded;
   std::function<void(const std::string&)> blacklisted; // a name added to `blacklist`
-  std::function<std::int64_t()> countVirusRecords;   // -1 when no count could be had
+  std::function<RecordCount()> countVirusRecords; // the records, or why there is no count
   std::function<void()> showLastUpdateInfo;
   std::function<bool(bool safe)> syncSystemTime;
   std::function<void()> writeGreeting;
@@ -150,8 +151,7 @@ private:
   std::vector<std::string> m_installed;
   std::set<std::string> m_installedFolders;
   bool m_receivedOnDisk = false;
-  std::int64_t m_recordsBefore = -1;
-  std::int64_t m_recordsAfter = -1;
+  UpdateRecordCounts m_records;
 };
 
 } // namespace vex

@@ -49,7 +49,8 @@ bool NetExtAllowed(const Settings& settings, std::string_view name) {
 }
 
 NetUpdate::NetUpdate(LanUpdateServices services, Settings settings, LanUpdateHooks hooks)
-    : m_services(services), m_settings(std::move(settings)), m_hooks(std::move(hooks)) {
+    : m_services(services), m_settings(std::move(settings)), m_hooks(std::move(hooks)),
+      m_records(m_services.log, m_hooks.countVirusRecords) {
   m_settings.clearListeners(); // this copy belongs to the run alone
 }
 
@@ -101,8 +102,7 @@ bool NetUpdate::copyBases() {
   if (!isFolder(server)) return failed("Ошибка подключения (каталог не существует): " + server + ".");
   log.WriteLog("Подключен: " + server + ".", kind::NoError, 0);
 
-  if (m_settings.checked("zapnet") && m_settings.checked("newbases") && m_hooks.countVirusRecords)
-    m_recordsBefore = m_hooks.countVirusRecords();
+  if (m_settings.checked("zapnet") && m_settings.checked("newbases")) m_records.countBefore();
   const InstalledNames installed(local);
   for (const std::string& name : serverFiles(server)) {
     // The program is told to end: the files not yet copied wait for the next run.
@@ -177,20 +177,22 @@ bool NetUpdate::afterSuccess() {
   EventLog& log = m_services.log;
   if (m_hooks.showLastUpdateInfo) m_hooks.showLastUpdateInfo();
   const bool counting = m_settings.checked("zapnet");
-  if (counting && m_hooks.countVirusRecords) m_recordsAfter = m_hooks.countVirusRecords();
+  if (counting) m_records.countAfter();
   if (counting && m_settings.checked("newbases")) {
     // A decrease is reported with its minus sign; the LAN update offers no restore.
-    const std::int64_t difference =
-        m_recordsBefore == -1 || m_recordsAfter == -1 ? 0 : m_recordsAfter - m_recordsBefore;
-    log.WriteLog(difference == 0 ? std::string("Новых записей в вирусных базах нет.")
-                                 : "Новых записей в вирусных базах: " + std::to_string(difference) + ".",
-                 kind::Event, 2);
+    const std::optional<std::int64_t> difference = m_records.difference();
+    if (!difference)
+      m_records.logUnknownDifference();
+    else
+      log.WriteLog(*difference == 0 ? std::string("Новых записей в вирусных базах нет.")
+                                    : "Новых записей в вирусных базах: " + std::to_string(*difference) + ".",
+                   kind::Event, 2);
   }
   if (!(m_settings.checked("_http") && m_settings.checked("ifnet") && m_hooks.buildCatalog)) return true;
   log.WriteLog("Создаем каталог для локального http обновления.", kind::NoError, 1);
   status(0, "Создание каталога обновления");
   // A catalog that cannot be built fails the run although the bases are up to date.
-  return m_hooks.buildCatalog(m_settings.text("_ver"), m_recordsAfter);
+  return m_hooks.buildCatalog(m_settings.text("_ver"), m_records.after());
 }
 
 } // namespace vex

@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "translit/translit_table.h"
 #include "files/file_copier.h"
+#include "maintenance/record_counting.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,7 @@ struct LanUpdateHooks {
   std::function<void()> runStarted; // the window; it keeps the log pane, the frame's first line in it
   std::function<void()> runEnded;   // called however the run ends
   std::function<void()> writeGreeting;
-  std::function<std::int64_t()> countVirusRecords; // -1 when no count could be had
+  std::function<RecordCount()> countVirusRecords; // the records, or why there is no count
   std::function<void()> showLastUpdateInfo;
   std::function<bool()> multiCopy;
   std::function<bool(const std::string& version, std::int64_t records)> buildCatalog;
@@ -74,8 +75,7 @@ private:
   Settings m_settings;
   LanUpdateHooks m_hooks;
   Counts m_counts;
-  std::int64_t m_recordsBefore = -1;
-  std::int64_t m_recordsAfter = -1;
+  UpdateRecordCounts m_records;
 };
 
 } // namespace vex

@@ -48,7 +48,7 @@ private slots:
     const QString journalText = QString::fromUtf8(readFile(stream));
     const QString outText = journal == BothAreJournal ? QString() : QString::fromUtf8(program.readAllStandardOutput());
 
-    const QString failure = "Информация о базах не доступна";
+    const QString failure = "Подсчет записей в базах недоступен";
     const QString warning = "Ошибка при создании файла отчета";
     const QString information = "Получение информации о доступных обновлениях";
     QVERIFY2(!journalText.contains("topsecret") && !outText.contains("topsecret"), qPrintable(journalText));

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -75,6 +76,9 @@ void ToolButtonsTest::countButtonAndTrayItemShowTheCount() {
   h.window->findChild<QPushButton*>("getrec")->click();
   QVERIFY(counted.wait(10000));
   QCOMPARE(h.messages, QStringList{"Не возможно определить кол-во записей в базах."});
+  // The log says why: there is no scanner to count with.
+  QTRY_VERIFY(h.window->findChild<QTextBrowser*>("logwindow")->toPlainText().contains(
+      "Подсчет записей в базах недоступен: не найден консольный сканер " + av + "drwebwcl.exe."));
 
   QFile scanner(av + "drwebwcl.exe");
   QVERIFY(scanner.open(QIODevice::WriteOnly));

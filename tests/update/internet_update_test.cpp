@@ -1,5 +1,9 @@
 #include "internet_update_fixture.h"
 
+#include "support/posix_only.h"
+
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -306,10 +310,96 @@ TEST_F(InternetUpdateTest, TheSummaryIsSpokenWithTheNotices) {
   std::filesystem::remove(bases + "drw50001.vdb");
   settings.setChecked("coolw", true);
   ASSERT_TRUE(runUpdate(mirror));
-  EXPECT_EQ(spoken, std::vector<std::string>{"Получено 1 файлов, в базах новых записей нет."});
+  EXPECT_EQ(spoken, std::vector<std::string>{"Получено 1 файлов."}) << "no records were counted";
   spoken.clear();
   ASSERT_TRUE(runUpdate(mirror));
   EXPECT_EQ(spoken, std::vector<std::string>{"Новых файлов не получено."});
+}
+
+// The records counted before and after the update, with a stand-in for the console scanner
+// that reports the totals of a list in turn (an empty line: a report without a total). A
+// count that was not made is not told as no new records.
+TEST_F(InternetUpdateTest, NewRecordsAreToldOnlyFromTwoCounts) {
+  SKIP_ON_WINDOWS("the stand-in for the scanner is a shell script");
+  publish("drw50001.vdb", "base");
+  writeList({"+drw50001.vdb, " + hex(crcOf("base"))});
+  const auto mirror = startMirror();
+  const std::string scanner = program + "drwebwcl.exe";
+  const std::string totals = dir / "totals";
+  const auto installScanner = [&] {
+    test::writeFile(scanner, "#!/bin/sh\ntotals='" + totals + "'\n" + R"(total=$(head -n 1 "$totals"); sed -i 1d "$totals"
+[ -n "$total" ] || exit 0
+for arg; do case "$arg" in /RP+*) printf 'Total virus records: %s\n' "$total" > "${arg#/RP+}";; esac; done
+)");
+    fs::permissions(scanner, fs::perms::owner_all);
+  };
+  hooks.countVirusRecords = [this] { return CountVirusRecords({ui, log, dialogs, translit, folders, temp}, settings); };
+  int rollbackOffers = 0;
+  hooks.rollbackPrepare = [] { return true; };
+  hooks.rollbackOffer = [&rollbackOffers] {
+    ++rollbackOffers;
+    return false;
+  };
+  std::vector<std::string> spoken;
+  hooks.speak = [&spoken](const std::string& text) { spoken.push_back(text); };
+  settings.setChecked("coolw", true);
+  settings.setChecked("xroll", true);
+
+  const std::string unavailable = "Информация о базах не доступна.";
+  const std::string unknown = "Количество новых записей в вирусных базах неизвестно.";
+  struct Case {
+    const char* label;
+    bool counting;
+    const char* totals; // nullptr: no scanner
+    std::vector<std::string> lines;
+    std::string result;
+    std::string speech;
+    int rollbackOffers;
+  };
+  const std::vector<Case> cases = {
+      {"no scanner", true, nullptr,
+       {"Подсчет записей в базах недоступен: не найден консольный сканер " + scanner + "."},
+       "Все 1 файлов успешно установлены.", "Получено 1 файлов.", 0},
+      {"a scanner without totals", true, "\n\n", {unavailable, unavailable, unknown},
+       "Все 1 файлов успешно установлены.", "Получено 1 файлов.", 0},
+      {"a total after only", true, "\n130\n", {unavailable, "Кол-во записей в базах равно 130.", unknown},
+       "Все 1 файлов успешно установлены.", "Получено 1 файлов.", 0},
+      {"the same records", true, "100\n100\n",
+       {"Кол-во записей в базах равно 100.", "Кол-во записей в базах равно 100.", "Новых записей в вирусных базах нет."},
+       "1 новых файлов (новых записей нет)", "Получено 1 файлов, в базах новых записей нет.", 0},
+      {"new records", true, "100\n130\n",
+       {"Кол-во записей в базах равно 100.", "Кол-во записей в базах равно 130.", "Новых записей в вирусных базах: 30."},
+       "1 новых файлов (30 новых записей)", "Получено 1 файлов, в базах 30 новых записей.", 0},
+      {"fewer records", true, "130\n100\n",
+       {"Кол-во записей в базах равно 130.", "Кол-во записей в базах равно 100.",
+        "Количество записей в базах уменьшилось на 30"},
+       "1 новых файлов (новых записей нет)", "Получено 1 файлов, в базах новых записей нет.", 1},
+      {"counting switched off", false, nullptr, {}, "Все 1 файлов успешно установлены.", "Получено 1 файлов.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ui.clear();
+    spoken.clear();
+    rollbackOffers = 0;
+    fs::remove(bases + "drw50001.vdb");
+    fs::remove(scanner);
+    if (c.totals) {
+      installScanner();
+      test::writeFile(totals, c.totals);
+    }
+    settings.setChecked("zapinet", c.counting);
+    ASSERT_TRUE(runUpdate(mirror));
+    std::vector<std::string> lines = ui.logTexts();
+    std::erase_if(lines, [](const std::string& line) {
+      return !line.starts_with("Кол-во записей") && !line.starts_with("Информация о базах") &&
+             !line.starts_with("Новых записей") && !line.starts_with("Количество") &&
+             !line.starts_with("Подсчет записей");
+    });
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_THAT(ui.statuses(), ::testing::Contains("1:" + c.result));
+    EXPECT_EQ(spoken, std::vector<std::string>{c.speech});
+    EXPECT_EQ(rollbackOffers, c.rollbackOffers);
+  }
 }
 
 } // namespace

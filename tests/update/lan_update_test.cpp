@@ -314,28 +314,41 @@ TEST_F(LanUpdateTest, NetExtAllowed) {
 }
 
 // Record counting, multi-copy and the catalog after the copy, with the steps of other
-// features standing in.
+// features standing in. A count that was not made is not reported as no new records.
 TEST_F(LanUpdateTest, FollowUps) {
+  const std::string scanner = program + "drwebwcl.exe";
+  const RecordCount noScanner{-1, RecordCountGap::NoScanner, scanner};
+  const RecordCount noTotal{-1, RecordCountGap::NoTotal, scanner};
+  const auto counted = [&scanner](std::int64_t records) { return RecordCount{records, RecordCountGap::None, scanner}; };
+  const auto event = [](std::string text) { return Line{std::move(text), kind::Event, 2}; };
+  const Line unknown = event("Количество новых записей в вирусных базах неизвестно.");
+  const Line missing{"Подсчет записей в базах недоступен: не найден консольный сканер " + scanner + ".", kind::Error, 3};
   struct Case {
     const char* label;
     bool zapnet, newbases, multiCopyOk, catalogOk, emptyServer;
-    std::vector<std::int64_t> recordCounts;
+    std::vector<RecordCount> recordCounts;
     bool result;
     std::vector<std::string> calls;
-    const char* recordsLine; // nullptr: none
+    std::vector<Line> recordsLines; // the lines of the counts and of the new records
   } cases[] = {
-      {"new records", true, true, true, true, false, {100, 130}, true,
-       {"count", "multicopy", "last", "count", "catalog 4.33 130"}, "Новых записей в вирусных базах: 30."},
-      {"fewer records", true, true, true, true, false, {130, 100}, true,
-       {"count", "multicopy", "last", "count", "catalog 4.33 100"}, "Новых записей в вирусных базах: -30."},
-      {"count failed", true, true, true, true, false, {100, -1}, true,
-       {"count", "multicopy", "last", "count", "catalog 4.33 -1"}, "Новых записей в вирусных базах нет."},
-      {"counted after only", true, false, true, true, false, {130}, true,
-       {"multicopy", "last", "count", "catalog 4.33 130"}, nullptr},
-      {"no counting", false, true, true, true, false, {}, true, {"multicopy", "last", "catalog 4.33 -1"}, nullptr},
-      {"catalog fails", false, false, true, false, false, {}, false, {"multicopy", "last", "catalog 4.33 -1"}, nullptr},
-      {"multi-copy fails", true, true, false, true, false, {100}, false, {"count", "multicopy"}, nullptr},
-      {"nothing found", false, false, true, true, true, {}, false, {"multicopy"}, nullptr},
+      {"new records", true, true, true, true, false, {counted(100), counted(130)}, true,
+       {"count", "multicopy", "last", "count", "catalog 4.33 130"}, {event("Новых записей в вирусных базах: 30.")}},
+      {"fewer records", true, true, true, true, false, {counted(130), counted(100)}, true,
+       {"count", "multicopy", "last", "count", "catalog 4.33 100"}, {event("Новых записей в вирусных базах: -30.")}},
+      {"same records", true, true, true, true, false, {counted(100), counted(100)}, true,
+       {"count", "multicopy", "last", "count", "catalog 4.33 100"}, {event("Новых записей в вирусных базах нет.")}},
+      {"count failed", true, true, true, true, false, {counted(100), noTotal}, true,
+       {"count", "multicopy", "last", "count", "catalog 4.33 -1"}, {unknown}},
+      {"no scanner", true, true, true, true, false, {noScanner, noScanner}, true,
+       {"count", "multicopy", "last", "count", "catalog 4.33 -1"}, {missing}},
+      {"counted after only", true, false, true, true, false, {counted(130)}, true,
+       {"multicopy", "last", "count", "catalog 4.33 130"}, {}},
+      {"counted after only, no scanner", true, false, true, true, false, {noScanner}, true,
+       {"multicopy", "last", "count", "catalog 4.33 -1"}, {missing}},
+      {"no counting", false, true, true, true, false, {}, true, {"multicopy", "last", "catalog 4.33 -1"}, {}},
+      {"catalog fails", false, false, true, false, false, {}, false, {"multicopy", "last", "catalog 4.33 -1"}, {}},
+      {"multi-copy fails", true, true, false, true, false, {counted(100)}, false, {"count", "multicopy"}, {}},
+      {"nothing found", false, false, true, true, true, {}, false, {"multicopy"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -350,10 +363,10 @@ TEST_F(LanUpdateTest, FollowUps) {
     settings.setText("_ver", "4.33");
     ui.clear();
     std::vector<std::string> calls;
-    std::size_t counted = 0;
+    std::size_t taken = 0;
     hooks.countVirusRecords = [&] {
       calls.push_back("count");
-      return counted < c.recordCounts.size() ? c.recordCounts[counted++] : -1;
+      return c.recordCounts.at(taken++);
     };
     hooks.showLastUpdateInfo = [&] { calls.push_back("last"); };
     hooks.multiCopy = [&] {
@@ -372,13 +385,12 @@ TEST_F(LanUpdateTest, FollowUps) {
     if (catalog) {
       EXPECT_EQ(lastPanels(1), std::vector<std::string>{"0:Создание каталога обновления"});
     }
-    const auto lines = ui.logTexts();
-    const bool anyRecordsLine = std::any_of(lines.begin(), lines.end(),
-                                            [](const std::string& s) { return s.starts_with("Новых записей"); });
-    EXPECT_EQ(anyRecordsLine, c.recordsLine != nullptr);
-    if (c.recordsLine) {
-      EXPECT_TRUE(logged({c.recordsLine, kind::Event, 2}));
-    }
+    std::vector<Line> recordsLines = ui.logLines();
+    std::erase_if(recordsLines, [](const Line& line) {
+      return !line.text.starts_with("Новых записей") && !line.text.starts_with("Количество новых записей") &&
+             !line.text.starts_with("Подсчет записей");
+    });
+    EXPECT_EQ(recordsLines, c.recordsLines);
   }
 }
 
