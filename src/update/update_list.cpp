@@ -176,7 +176,10 @@ InstallGuard::InstallGuard(EntryFolders folders) : m_folders(std::move(folders))
   for (const std::string* folder : {&m_folders.bases, &m_folders.program, &m_folders.variables.systemDir})
     // A folder that is not known must not admit every path.
     if (!folder->empty()) m_updateFolders.push_back(realFolder(*folder));
-  for (const std::string& own : m_folders.ownPaths) m_ownPaths.push_back(realFolder(own));
+  // Nor may a file of the program that is not known: a program that cannot name itself (no
+  // /proc in a chroot) gives empty and relative paths, which would cover every target.
+  for (const std::string& own : m_folders.ownPaths)
+    if (platform::nativePath(own).is_absolute()) m_ownPaths.push_back(realFolder(own));
 }
 
 // The last element itself is not followed: installing replaces a link, never what it points to.

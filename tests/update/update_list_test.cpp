@@ -359,5 +359,14 @@ TEST_F(UpdateListWriter, TheReaderTakesWhatTheWriterWrote) {
   EXPECT_TRUE(loggedLines().empty());
 }
 
+// A program that could not name itself (no /proc) knows its own files only by empty or
+// relative paths; they protect nothing rather than every target.
+TEST_F(UpdateListEntry, OwnPathsThatNameNoFileProtectNothing) {
+  folders.ownPaths = {"", "rlat.tab", "data", "/srv/drweb/vexbase.ini"};
+  EXPECT_EQ(read("+drw50001.vdb, 5").outcome, EntryOutcome::Entry);
+  EXPECT_EQ(read("+/srv/drweb/bases/rlat.tab, 5").outcome, EntryOutcome::Entry);
+  EXPECT_EQ(read("+/srv/drweb/vexbase.ini, 5").outcome, EntryOutcome::Refused) << "a known file stays protected";
+}
+
 } // namespace
 } // namespace vex
