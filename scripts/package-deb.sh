@@ -102,7 +102,7 @@ Architecture: $arch
 Maintainer: $maintainer
 Installed-Size: $installed_size
 Depends: $depends, sensible-utils
-Recommends: libespeak-ng1, qt6-translations-l10n, xdg-utils
+Recommends: libespeak-ng1, qt6-qpa-plugins, qt6-translations-l10n, xdg-utils
 Section: utils
 Priority: optional
 Homepage: http://www.vexbase.ru/
