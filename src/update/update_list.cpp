@@ -179,7 +179,7 @@ InstallGuard::InstallGuard(EntryFolders folders) : m_folders(std::move(folders))
   // Nor may a file of the program that is not known: a program that cannot name itself (no
   // /proc in a chroot) gives empty and relative paths, which would cover every target.
   for (const std::string& own : m_folders.ownPaths)
-    if (platform::nativePath(own).is_absolute()) m_ownPaths.push_back(realFolder(own));
+    if (platform::nativePath(own).has_root_directory()) m_ownPaths.push_back(realFolder(own));
 }
 
 // The last element itself is not followed: installing replaces a link, never what it points to.
