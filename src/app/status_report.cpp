@@ -6,7 +6,6 @@
 #include "core/build_info.h"
 #include "distribution/local_catalog.h"
 #include "files/file_info.h"
-#include "platform/paths.h"
 #include "maintenance/record_counting.h"
 #include "settings/ini_file.h"
 #include "settings/startup_values.h"
@@ -46,10 +45,8 @@ JsonObject& optionalNumber(JsonObject& json, std::string_view key, std::optional
 
 JsonObject lastUpdateOf(const Engine& engine) {
   JsonObject json;
-  const std::string folder = engine.settings.text("locbase");
-  const std::optional<FileStamp> bases =
-      folder.empty() ? std::nullopt : fileStamp(platform::withTrailingDelimiter(folder) + "drwtoday.vdb");
-  if (bases) json.text("bases_time", isoUtcTime(bases->modified));
+  const std::optional<std::time_t> bases = basesUpdateTime(engine.settings.text("locbase"));
+  if (bases) json.text("bases_time", isoUtcTime(*bases));
   else json.null("bases_time");
   const std::optional<LastUpdate> run = readLastUpdate(engine.settingsDir());
   if (!run) return json.null("finished").null("result").null("source");

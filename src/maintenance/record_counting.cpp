@@ -100,14 +100,20 @@ void UpdateRecordCounts::logUnknownDifference() const {
     m_log.WriteLog("Количество новых записей в вирусных базах неизвестно.", kind::Event, 2);
 }
 
+std::optional<std::time_t> basesUpdateTime(const std::string& basesFolder) {
+  if (basesFolder.empty()) return std::nullopt;
+  const std::optional<FileStamp> stamp = fileStamp(platform::withTrailingDelimiter(basesFolder) + "drwtoday.vdb");
+  if (!stamp) return std::nullopt;
+  return stamp->modified;
+}
+
 void ShowLastUpdateInfo(EventLog& log, const Settings& settings) {
-  const std::string path = settings.text("locbase") + "drwtoday.vdb";
-  const std::optional<FileStamp> stamp = fileStamp(path);
-  if (!stamp) {
+  const std::optional<std::time_t> updated = basesUpdateTime(settings.text("locbase"));
+  if (!updated) {
     log.WriteLog("Информация о последнем обновлении не найдена (файл drwtoday.vdb отсутствует).", kind::Error, 3);
     return;
   }
-  const std::tm utc = utcCalendar(stamp->modified);
+  const std::tm utc = utcCalendar(*updated);
   char text[96];
   std::snprintf(text, sizeof text, "Последнее обновление: %.2d-%.2d-%.2d %.2d:%.2d:%.2d.", utc.tm_mday, utc.tm_mon + 1,
                 utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);

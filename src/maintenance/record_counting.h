@@ -7,6 +7,7 @@
 #include "files/folder_routines.h"
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -79,7 +80,11 @@ private:
 // from its 21st character on; -1 without such a line or number.
 std::int64_t recordCountOfReport(std::string_view report);
 
-// Logs when the bases were last updated: the time "drwtoday.vdb" was written, in UTC.
+// When the bases were last updated: the time "drwtoday.vdb" in the bases folder was written;
+// nothing without the folder or the file.
+std::optional<std::time_t> basesUpdateTime(const std::string& basesFolder);
+
+// Logs when the bases were last updated (basesUpdateTime of "locbase"), in UTC.
 void ShowLastUpdateInfo(EventLog& log, const Settings& settings);
 
 } // namespace vex
