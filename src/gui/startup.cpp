@@ -2,10 +2,8 @@
 #include "gui/main_window.h"
 
 #include "app/application.h"
-#include "app/page_table.h"
 #include "gui/greeting_page.h"
 #include "gui/speech_page.h"
-#include "gui/time_sync_page.h"
 #include "gui/tray_agent.h"
 #include "gui/translit_ui.h"
 #include "core/build_info.h"
@@ -29,8 +27,6 @@ void MainWindow::startedUp() {
   writeInformationLines();
   writeContactText();
   m_greeting->startUp();
-  // Asking for the time service starts a program: only for the page that shows its answer.
-  if (m_pages->currentIndex() == page::TimeSync) m_timeSync->lookUpTimeService();
   m_speech->startUp();
   showTrayAbsence();
 }

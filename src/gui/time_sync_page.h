@@ -20,10 +20,9 @@ class TimeSyncPage : public QObject {
 public:
   TimeSyncPage(MainWindow& window, Application& app);
 
+private:
   // Asks the system again which service keeps the clock.
   void lookUpTimeService();
-
-private:
   void showTimeService();
 
   MainWindow& m_window;
