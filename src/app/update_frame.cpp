@@ -115,10 +115,10 @@ UpdateHooks UpdateFrame::featureHooks() {
 // The internet driver with a copy of the settings as they are now, to run on the worker.
 std::function<bool()> UpdateFrame::internetWork() {
   Engine& engine = m_app.engine();
-  return [this, &engine, snapshot = engine.settings.snapshot(), hooks = featureHooks(), settingsDir = engine.settingsDir(),
-          pending = engine.settingsDir() + PendingReplacements::FileName] {
+  return [this, &engine, snapshot = engine.settings.snapshot(), hooks = featureHooks(),
+          settingsDir = engine.settingsDir()] {
     HttpClient http(engine.ui, engine.log, engine.state);
-    InternetUpdate update(services(http, pending), snapshot, hooks);
+    InternetUpdate update(services(http, settingsDir + PendingReplacements::FileName), snapshot, hooks);
     return recorded(settingsDir, update.run(), "internet");
   };
 }
@@ -139,10 +139,10 @@ std::function<bool()> UpdateFrame::lanWork() {
   lanHooks.showLastUpdateInfo = hooks.showLastUpdateInfo;
   lanHooks.multiCopy = hooks.multiCopy;
   lanHooks.buildCatalog = hooks.buildCatalog;
-  return [&engine, snapshot = engine.settings.snapshot(), lanHooks, settingsDir = engine.settingsDir(),
-          pending = engine.settingsDir() + PendingReplacements::FileName] {
-    NetUpdate update({engine.ui, engine.log, engine.translit, engine.state, engine.copier(), pending}, snapshot,
-                     lanHooks);
+  return [&engine, snapshot = engine.settings.snapshot(), lanHooks, settingsDir = engine.settingsDir()] {
+    NetUpdate update({engine.ui, engine.log, engine.translit, engine.state, engine.copier(),
+                      settingsDir + PendingReplacements::FileName},
+                     snapshot, lanHooks);
     return recorded(settingsDir, update.run(), "lan");
   };
 }

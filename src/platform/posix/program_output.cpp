@@ -12,10 +12,10 @@ extern char** environ;
 namespace vex::platform {
 
 std::optional<std::string> programOutput(const std::vector<std::string>& argv) {
-  std::vector<std::string> copies = argv;
+  // posix_spawnp takes char* only for C's sake; it changes nothing.
   std::vector<char*> args;
-  for (auto& a : copies)
-    args.push_back(a.data());
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
   int out[2];
