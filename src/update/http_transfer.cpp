@@ -8,6 +8,7 @@
 #include "platform/sockets.h"
 #include "platform/system_error_text.h"
 #include "update/curl_error_text.h"
+#include "update/url_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -162,20 +163,6 @@ bool isRequestLine(std::string_view line) {
   return firstSpace != std::string_view::npos &&
          line.substr(0, firstSpace).find(':') == std::string_view::npos &&
          line.substr(lastSpace + 1).starts_with("HTTP/");
-}
-
-// The host an address names, for messages; the address itself when it names none.
-std::string hostOf(const char* url) {
-  std::string result = url ? url : "";
-  CURLU* parsed = curl_url();
-  char* host = nullptr;
-  if (parsed && url && curl_url_set(parsed, CURLUPART_URL, url, 0) == CURLUE_OK &&
-      curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-    result = host;
-    curl_free(host);
-  }
-  curl_url_cleanup(parsed);
-  return result;
 }
 
 } // namespace
@@ -475,7 +462,7 @@ HttpError HttpTransfer::failure(CURL* easy, CURLcode result) const {
     curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verifyResult);
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &refusedAt);
     return HttpError(HttpError::Kind::Other, 0,
-                     "Сертификат сервера " + hostOf(refusedAt) + " не принят: " +
+                     "Сертификат сервера " + urlHost(refusedAt ? refusedAt : "") + " не принят: " +
                          certificateProblemText(verifyResult, m_errorText));
   }
   case CURLE_SSL_CACERT_BADFILE:

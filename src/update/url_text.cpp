@@ -66,6 +66,13 @@ std::optional<std::string> resolveLink(std::string_view pageUrl, std::string_vie
   return part(url.get(), CURLUPART_URL);
 }
 
+std::string urlHost(std::string_view address) {
+  const UrlHandle url(curl_url());
+  const std::string text(address);
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return text;
+  return part(url.get(), CURLUPART_HOST).value_or(text);
+}
+
 std::string localFileName(std::string_view address) {
   const UrlHandle url(curl_url());
   const std::string text(address);

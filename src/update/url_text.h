@@ -14,6 +14,9 @@ namespace vex {
 // than http or https.
 std::optional<std::string> resolveLink(std::string_view pageUrl, std::string_view link);
 
+// The host an address names, for messages; the address itself when it names none.
+std::string urlHost(std::string_view url);
+
 // The name a file fetched from url is kept under: the last segment of the address's path,
 // without query or fragment, %-decoded once. Empty when that is no plain file name.
 std::string localFileName(std::string_view url);

@@ -51,6 +51,16 @@ TEST(LocalFileName, TheLastSegmentWithoutQueryDecodedOnce) {
   for (const auto& [url, name] : cases) EXPECT_EQ(localFileName(url), name) << url;
 }
 
+TEST(UrlNames, TheHostOfAnAddressForMessages) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://mirror.example:8443/bases/drweb32.lst", "mirror.example"},
+      {"https://user:secret@127.0.0.1/", "127.0.0.1"},
+      {"not an address", "not an address"},
+      {"", ""},
+  };
+  for (const auto& [url, host] : cases) EXPECT_EQ(urlHost(url), host) << url;
+}
+
 TEST(UrlNames, EncodedSegmentsAndNamesThatFitAPathAsTheyAre) {
   EXPECT_EQ(encodedPathSegment("drwtoday (2).vdb"), "drwtoday%20%282%29.vdb");
   EXPECT_EQ(encodedPathSegment("a#b%c?d&e"), "a%23b%25c%3Fd%26e");
