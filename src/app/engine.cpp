@@ -14,8 +14,9 @@
 namespace vex {
 
 Engine::Folders Engine::systemFolders() {
+  const InstallLayout layout = installLayout();
   return {platform::programDir(), platform::winDir(), platform::defaultRegistryFolder(), platform::userName(),
-          installLayout().dataDir};
+          layout.dataDir, layout.libraryDir};
 }
 
 Engine::Engine(UiPort& port, bool headless, Folders folders)
@@ -45,8 +46,7 @@ std::vector<std::string> Engine::ownPaths() const {
       paths.push_back(folder + name);
   for (const char* name : {"rlat.tab", "readme.txt", "data"})
     paths.push_back(m_folders.dataFolder() + name);
-  for (const std::string& folder : {m_folders.programDir, installLayout().libraryDir})
-    paths.push_back(folder + WindowLibraryName);
+  paths.push_back(m_folders.libraryFolder() + WindowLibraryName);
   return paths;
 }
 

@@ -31,8 +31,12 @@ public:
     std::string winDir;     // with trailing delimiter
     std::string registryDir;
     std::string userName;
-    std::string dataDir; // what the program brings, with trailing delimiter; empty: programDir
+    // What the program brings, and the window's library, with trailing delimiters; empty:
+    // programDir (installLayout).
+    std::string dataDir;
+    std::string libraryDir;
     const std::string& dataFolder() const { return dataDir.empty() ? programDir : dataDir; }
+    const std::string& libraryFolder() const { return libraryDir.empty() ? programDir : libraryDir; }
   };
   static Folders systemFolders();
 
