@@ -29,8 +29,7 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
          });
 }
 
-} // namespace
-
+// The update address as Syntax leaves it.
 std::string normalizedUpdateAddress(std::string address) {
   address = std::string(trimBlanks(address));
   std::replace(address.begin(), address.end(), '\\', '/');
@@ -41,6 +40,8 @@ std::string normalizedUpdateAddress(std::string address) {
   if (!address.empty() && address.back() != '/') address += '/';
   return address;
 }
+
+} // namespace
 
 std::vector<std::string> updateMirrors(std::string_view addresses) {
   std::vector<std::string> mirrors;
@@ -53,6 +54,9 @@ std::vector<std::string> updateMirrors(std::string_view addresses) {
   return mirrors;
 }
 
+namespace {
+
+// The field as Syntax leaves it: its mirrors normalised, joined by ";".
 std::string normalizedUpdateAddresses(std::string_view addresses) {
   const std::vector<std::string> mirrors = updateMirrors(addresses);
   // A field with no address at all stays as it always was.
@@ -61,6 +65,8 @@ std::string normalizedUpdateAddresses(std::string_view addresses) {
   for (const std::string& mirror : mirrors) joined += (joined.empty() ? "" : ";") + mirror;
   return joined;
 }
+
+} // namespace
 
 void Syntax(Settings& settings) {
   const std::string catalog = settings.text("ldirpath");

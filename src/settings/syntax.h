@@ -13,13 +13,8 @@ namespace vex {
 // they hold none), and an update address with its scheme and final slash.
 void Syntax(Settings& settings);
 
-// The update address as Syntax leaves it.
-std::string normalizedUpdateAddress(std::string address);
-
 // The mirrors an update address field lists, separated by ";" (one address is a list of one),
 // each normalised; blank entries are left out.
 std::vector<std::string> updateMirrors(std::string_view addresses);
-// The field as Syntax leaves it: its mirrors normalised, joined by ";".
-std::string normalizedUpdateAddresses(std::string_view addresses);
 
 } // namespace vex
