@@ -13,7 +13,8 @@ namespace vex::platform {
 namespace {
 
 // A machine as the detection sees it: a stand-in timedatectl first on PATH (or none on it)
-// and a proc-style folder with a shell and, maybe, a time daemon running.
+// and a proc-style folder with a shell and, maybe, a time daemon running (a bare name: another
+// user's, whose executable is hidden and whose command name is all there is).
 class Machine {
 public:
   // output: what timedatectl prints, with its exit code; nullopt leaves it off PATH.
@@ -35,7 +36,10 @@ public:
 private:
   void running(const std::string& pid, const std::string& executable) {
     mkdir((proc() + "/" + pid).c_str(), 0755);
-    static_cast<void>(symlink(executable.c_str(), (proc() + "/" + pid + "/exe").c_str()));
+    if (executable.starts_with('/'))
+      static_cast<void>(symlink(executable.c_str(), (proc() + "/" + pid + "/exe").c_str()));
+    else
+      test::writeFile(proc() + "/" + pid + "/comm", executable + "\n");
   }
 
   test::ScratchDir m_dir;
@@ -58,6 +62,7 @@ TEST(TimeService, TimedatectlDecidesAndTheProcessesAnswerWhenItCannot) {
       {"NTP off, a daemon notwithstanding", "NTP=no\nNTPSynchronized=no\n", 0, "/usr/sbin/chronyd", ""},
       {"no timedatectl, chronyd runs", std::nullopt, 0, "/usr/sbin/chronyd", "chronyd"},
       {"no timedatectl, timesyncd runs", std::nullopt, 0, "/usr/lib/systemd/systemd-timesyncd", "systemd-timesyncd"},
+      {"no timedatectl, another user's timesyncd", std::nullopt, 0, "systemd-timesyn", "systemd-timesyncd"},
       {"no timedatectl, nothing runs", std::nullopt, 0, "", ""},
       {"timedatectl without systemd", "", 1, "/usr/sbin/ntpd", "ntpd"},
       {"garbage", "System has not been booted with systemd\n", 0, "/usr/sbin/ntpd", "ntpd"},

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace vex::platform {
 namespace {
@@ -38,11 +39,15 @@ std::optional<NtpState> timedatedNtp() {
   return NtpState{*ntp, synchronised};
 }
 
+// Another user's daemon (timesyncd runs as its own user) shows only its command name, which
+// the kernel cuts to 15 characters: "systemd-timesyn".
+constexpr std::size_t CommandNameLength = 15;
+
 std::string runningClockKeeper(const std::string& procDir) {
   for (const std::string& path : runningExecutablePaths(procDir)) {
     const std::string name = path.substr(path.rfind('/') + 1);
-    for (const char* keeper : ClockKeepers)
-      if (name == keeper) return name;
+    for (const std::string_view keeper : ClockKeepers)
+      if (name == keeper || name == keeper.substr(0, CommandNameLength)) return std::string(keeper);
   }
   return {};
 }
