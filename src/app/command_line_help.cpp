@@ -6,6 +6,22 @@
 
 namespace vex {
 
+namespace {
+
+// Windows has no systemd: there the switches only say so.
+std::string timerSwitches() {
+#ifdef _WIN32
+  return {};
+#else
+  return std::string("  --install-timer [ЧЧ:ММ]  ежедневное обновление из интернета таймером systemd\n"
+                     "                           пользователя (по умолчанию в ") +
+         DefaultUpdateTime + ")\n"
+                             "  --remove-timer           выключить и удалить этот таймер\n";
+#endif
+}
+
+} // namespace
+
 std::string commandLineHelp() {
   const std::string settings = platform::winDir();
   const std::string program = platform::programDir();
@@ -30,10 +46,8 @@ std::string commandLineHelp() {
          "  --headless  работать без окна (так же и без дисплея)\n"
          "  --help      этот текст\n"
          "\n"
-         "Для администратора (действуют без окна и завершают программу):\n"
-         "  --install-timer [ЧЧ:ММ]  ежедневное обновление из интернета таймером systemd\n"
-         "                           пользователя (по умолчанию в " + DefaultUpdateTime + ")\n"
-         "  --remove-timer           выключить и удалить этот таймер\n"
+         "Для администратора (действуют без окна и завершают программу):\n" +
+         timerSwitches() +
          "  --export ФАЙЛ            сохранить настройки в ФАЙЛ.vexbasecfg (как \"Сохранить настройки\")\n"
          "  --import ФАЙЛ            загрузить настройки из файла и записать их в vexbase.ini\n"
          "  --status                 состояние программы и баз одним объектом JSON\n"
