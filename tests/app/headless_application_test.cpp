@@ -29,7 +29,7 @@ namespace {
 struct Agent {
   explicit Agent(const std::vector<std::string>& args) {
     const std::string root = dir.path().toStdString();
-    folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
+    folders = {root + "/program/", root + "/config/", root + "/registry", "tester", {}, {}};
     QDir().mkpath(QString::fromStdString(folders.programDir));
     QDir().mkpath(bases());
     QDir().mkpath(www());

@@ -58,7 +58,7 @@ public:
     explicit Loaded(const Home& home)
         : engine(port, true,
                  {QFileInfo(VEXBASE_BINARY).absolutePath().toStdString() + "/", home.folder().toStdString(),
-                  home.folder().toStdString() + "registry/", platform::userName()}) {
+                  home.folder().toStdString() + "registry/", platform::userName(), {}, {}}) {
       StoredSettings stored = loadStoredSettings(engine, {});
       LoadLateSettings(stored.ini, engine.settings, stored.context);
     }

@@ -25,7 +25,7 @@ private:
   struct Setup {
     explicit Setup(const QTemporaryDir& dir) {
       const std::string root = dir.path().toStdString();
-      folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
+      folders = {root + "/program/", root + "/config/", root + "/registry", "tester", {}, {}};
       QDir().mkpath(QString::fromStdString(folders.programDir));
       QDir().mkpath(QString::fromStdString(folders.winDir));
       engine = std::make_unique<Engine>(port, false, folders);

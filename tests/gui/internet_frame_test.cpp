@@ -36,7 +36,7 @@ struct Frame {
   explicit Frame(const QTemporaryDir& dir) : root(dir.path()) {
     for (const char* sub : {"program", "config", "bases", "www"}) QDir().mkpath(root + "/" + sub);
     const std::string r = root.toStdString();
-    engine = std::make_unique<Engine>(port, false, Engine::Folders{r + "/program/", r + "/config/", r + "/registry", "tester"});
+    engine = std::make_unique<Engine>(port, false, Engine::Folders{r + "/program/", r + "/config/", r + "/registry", "tester", {}, {}});
     port.setDialogHook([this](QDialog* dialog) {
       auto* box = qobject_cast<QMessageBox*>(dialog);
       messages << box->text();

@@ -29,7 +29,7 @@ struct Harness {
                    const QString& ini = {}, const std::function<void(Engine&)>& beforeStart = {},
                    bool trayPresent = true) {
     const std::string root = dir.path().toStdString();
-    folders = {root + "/program/", root + "/config/", root + "/registry", "tester"};
+    folders = {root + "/program/", root + "/config/", root + "/registry", "tester", {}, {}};
     QDir().mkpath(QString::fromStdString(folders.programDir));
     QDir().mkpath(QString::fromStdString(folders.winDir));
     if (!ini.isEmpty()) {
