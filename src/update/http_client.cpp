@@ -2,6 +2,7 @@
 
 #include "core/error_text.h"
 #include "core/secret_mask.h"
+#include "platform/native_path.h"
 #include "update/curl_driver.h"
 #include "update/curl_error_text.h"
 #include "update/http_transfer.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <thread>
@@ -130,6 +132,7 @@ private:
              ResumePoint resume) {
     if (starting) starting(index);
     const FileRequest& request = m_requests[index];
+    if (resume.offset > 0 && !partIsWhole(request, resume)) resume = {};
     FileHandle file(std::fopen(request.path.c_str(), resume.offset > 0 ? "ab" : "wb"));
     if (!file) {
       failed(index, failedWith(fileCreationError(request.path)));
@@ -147,6 +150,19 @@ private:
       return;
     }
     m_slots[slot] = Slot{std::move(transfer), index, resume.offset > 0};
+  }
+
+  // The bytes of the broken-off attempt go on only when the file holds exactly them: a close
+  // that could not write its last piece, or a file changed during the pause, starts it over,
+  // as the CRC summed so far covers those bytes alone.
+  bool partIsWhole(const FileRequest& request, const ResumePoint& resume) const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(platform::nativePath(request.path), error);
+    if (!error && size == static_cast<std::uintmax_t>(resume.offset)) return true;
+    const std::string found = error ? "не читается (" + errorCodeText(error) + ")"
+                                    : "содержит " + std::to_string(size) + " байт, а не " + std::to_string(resume.offset);
+    m_log.WriteLog("Файл '" + request.path + "' после обрыва " + found + ": файл загружается заново.", kind::NoError, 1);
+    return false;
   }
 
   std::optional<Retry> dueRetry() {

@@ -380,6 +380,9 @@ void HttpTransfer::startOver() {
 }
 
 std::optional<ResumePoint> HttpTransfer::resumePoint() const {
+  // An attempt that failed before its body (a refused connection, a busy server) added
+  // nothing, and the earlier part is still good.
+  if (!m_bodyBegun) return m_resume.offset > 0 ? std::optional(m_resume) : std::nullopt;
   if (m_wrongPart || m_received == 0 || !hasToken(m_exchange.acceptRanges, "bytes")) return std::nullopt;
   return ResumePoint{m_received, m_crc};
 }

@@ -52,7 +52,8 @@ public:
   // CRC-32 of the bytes written so far.
   std::uint32_t crc() const { return ~m_crc; }
   // Where a later attempt may go on from, once the file is closed: nothing when the server
-  // does not send parts of files ("Accept-Ranges: bytes") or nothing usable arrived.
+  // does not send parts of files ("Accept-Ranges: bytes") or nothing usable arrived; an
+  // attempt that got no body keeps the point it started from.
   std::optional<ResumePoint> resumePoint() const;
   // Takes what this attempt added to the progress back out, before the file is tried again.
   void withdrawProgress() { m_progress.withdraw(m_attemptExpected, m_attemptReceived); }

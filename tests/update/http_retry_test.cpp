@@ -10,12 +10,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 namespace vex {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -58,16 +61,22 @@ protected:
   std::vector<std::string> texts() const { return ui.logTexts(); }
 };
 
-// A connection that breaks half-way: a server that sends parts of files sends the rest, one
-// that does not sends the whole file again; either way the file and its CRC are whole.
+// A connection that breaks half-way: the next attempt asks for the rest and goes on when the
+// server sends it, and starts the file over when the server sends the whole file, a part from
+// another byte, or refuses the range; a busy answer in between keeps the place. Whatever the
+// server does, the file and its CRC are whole.
 TEST_F(HttpRetryTest, ABrokenTransferGoesOnOrStartsOver) {
   const struct {
     const char* path;
     std::vector<std::string> ranges;
-    bool startedOver;
+    const char* told; // what the log says of this case
+    bool wentOn;      // the first attempt's bytes were kept
   } cases[] = {
-      {"/resumable/a", {"", "bytes=50000-"}, false},
-      {"/whole/a", {"", "bytes=50000-"}, true},
+      {"/flaky/part/a", {"", "bytes=50000-"}, "Повтор 1 из 3 через 1 с, с байта 50000.", true},
+      {"/flaky/busy/a", {"", "bytes=50000-", "bytes=50000-"}, "Повтор 2 из 3 через 1 с, с байта 50000.", true},
+      {"/flaky/whole/a", {"", "bytes=50000-"}, "Сервер не продолжает файл с места обрыва", false},
+      {"/flaky/wrong/a", {"", "bytes=50000-", ""}, "Сервер прислал часть файла с байта 49000, а не с байта 50000", false},
+      {"/flaky/refused/a", {"", "bytes=50000-", ""}, "416", false},
   };
   const std::string body = flakyBody();
   for (const auto& c : cases) {
@@ -77,13 +86,52 @@ TEST_F(HttpRetryTest, ABrokenTransferGoesOnOrStartsOver) {
     ASSERT_FALSE(outcome.error);
     EXPECT_EQ(outcome.bytes, FlakySize);
     EXPECT_EQ(outcome.crc, crc32Of(body.data(), body.size()));
-    EXPECT_EQ(test::readFile(target), body);
+    EXPECT_TRUE(test::readFile(target) == body) << "the file differs from the one served";
     EXPECT_EQ(rangesAsked(c.path), c.ranges);
     const std::vector<std::string> lines = texts();
     EXPECT_THAT(lines, Contains(HasSubstr("Повтор 1 из 3 через 1 с, с байта 50000.")));
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& t) { return t.starts_with("Сервер не продолжает файл"); }),
-              c.startedOver ? 1 : 0);
+    EXPECT_THAT(lines, Contains(HasSubstr(c.told)));
+    if (c.wentOn) {
+      EXPECT_THAT(lines, Not(Contains(HasSubstr("Сервер не продолжает файл"))));
+    }
+  }
+}
+
+// The part kept from the broken-off attempt is looked at before the rest is asked for: when
+// it is no longer there as it was written, the file starts over instead of joining the rest
+// to the wrong bytes.
+TEST_F(HttpRetryTest, APartChangedDuringThePauseStartsTheFileOver) {
+  settings.firstRetryPause = 2s;
+  const struct {
+    const char* path;
+    std::function<void()> change;
+    const char* line;
+  } cases[] = {
+      {"/flaky/part/shortened", [this] { std::filesystem::resize_file(target, 20000); },
+       "' после обрыва содержит 20000 байт, а не 50000: файл загружается заново."},
+      {"/flaky/part/removed", [this] { std::filesystem::remove(target); },
+       "' после обрыва не читается ("},
+  };
+  const std::string body = flakyBody();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ui.clear();
+    std::filesystem::remove(target);
+    // The first attempt leaves 50000 bytes and a pause of 2 s; the change comes in the pause.
+    std::thread changer([&] {
+      std::error_code missing;
+      while (std::filesystem::file_size(target, missing) != 50000 || missing)
+        std::this_thread::sleep_for(10ms);
+      std::this_thread::sleep_for(300ms);
+      c.change();
+    });
+    const FileOutcome outcome = fetchOutcome(c.path);
+    changer.join();
+    ASSERT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.crc, crc32Of(body.data(), body.size()));
+    EXPECT_TRUE(test::readFile(target) == body) << "the file differs from the one served";
+    EXPECT_EQ(rangesAsked(c.path), (std::vector<std::string>{"", ""}));
+    EXPECT_THAT(texts(), Contains(AllOf(HasSubstr("Файл '" + target), HasSubstr(c.line))));
   }
 }
 
