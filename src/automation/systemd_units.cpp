@@ -22,7 +22,10 @@ std::string updateServiceUnit(const std::string& executable) {
          "\n"
          "[Service]\n"
          "Type=oneshot\n"
-         "ExecStart=" + executable + " --headless -autohttp\n";
+         "ExecStart=" + executable + " --headless -autohttp\n"
+         // Only for a run that hangs against every timeout of its own: it is stopped with
+         // SIGTERM, as by the user, and the next day's run is not held up behind it.
+         "TimeoutStartSec=4h\n";
 }
 
 std::string updateTimerUnit(const std::string& timeOfDay) {

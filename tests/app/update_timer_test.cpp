@@ -68,7 +68,7 @@ private slots:
     QVERIFY2(installed.err.isEmpty(), qPrintable(installed.err));
     const QByteArray service = readFile(units() + "vexbase-update.service");
     const QByteArray timer = readFile(units() + "vexbase-update.timer");
-    QVERIFY2(service.contains("\nType=oneshot\n"), service.constData());
+    QVERIFY2(service.contains("\nType=oneshot\n") && service.contains("\nTimeoutStartSec=4h\n"), service.constData());
     QVERIFY2(service.contains("\nExecStart=" + QByteArray(VEXBASE_BINARY) + " --headless -autohttp\n"), service.constData());
     QVERIFY2(timer.contains("\nOnCalendar=*-*-* 04:30:00\n") && timer.contains("\nPersistent=true\n"), timer.constData());
     QCOMPARE(readFile(calls()), QByteArray("--user daemon-reload\n--user enable --now vexbase-update.timer\n"));
