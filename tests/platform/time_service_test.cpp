@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,15 +18,17 @@ namespace {
 // user's, whose executable is hidden and whose command name is all there is).
 class Machine {
 public:
-  // output: what timedatectl prints, with its exit code; nullopt leaves it off PATH.
-  Machine(const std::optional<std::string>& output, int exitCode, const std::string& daemon) {
+  // output: what timedatectl prints, with its exit code; nullopt leaves it off PATH. A
+  // timedatectl that hangs prints its output and then waits for a minute.
+  Machine(const std::optional<std::string>& output, int exitCode, const std::string& daemon, bool hangs = false) {
     mkdir((m_dir / "bin").c_str(), 0755);
     mkdir(proc().c_str(), 0755);
     if (output) {
       test::writeFile(m_dir / "bin/timedatectl", "#!/bin/sh\n"
                                                  "[ \"$*\" = 'show -p NTP -p NTPSynchronized' ] || exit 9\n"
                                                  "printf '%s' '" +
-                                                     *output + "'\nexit " + std::to_string(exitCode) + "\n");
+                                                     *output + "'\n" + (hangs ? "exec sleep 60\n" : "") + "exit " +
+                                                     std::to_string(exitCode) + "\n");
       chmod((m_dir / "bin/timedatectl").c_str(), 0755);
     }
     running("10", "/usr/bin/bash");
@@ -74,6 +77,15 @@ TEST(TimeService, TimedatectlDecidesAndTheProcessesAnswerWhenItCannot) {
     const Machine machine(c.output, c.exitCode, c.daemon);
     EXPECT_EQ(timeServiceIn(machine.proc()), c.service);
   }
+}
+
+// A timedated stuck on D-Bus keeps timedatectl waiting for 25 s; the window asks on every
+// visit of the time page, so the answer comes from the processes instead, without the wait.
+TEST(TimeService, ATimedatectlThatDoesNotEndIsNotWaitedFor) {
+  const Machine machine("NTP=yes\nNTPSynchronized=yes\n", 0, "/usr/sbin/chronyd", true);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(timeServiceIn(machine.proc()), "chronyd");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30)) << "timedatectl was waited for";
 }
 
 } // namespace

@@ -19,7 +19,9 @@ struct NtpState {
 
 // timedatectl's NTP and NTPSynchronized properties; nothing unless NTP is "yes" or "no".
 std::optional<NtpState> timedatedNtp() {
-  const auto output = programOutput({"timedatectl", "show", "-p", "NTP", "-p", "NTPSynchronized"});
+  // Asked each time the window shows the time page: a stuck timedated is not waited for.
+  const auto output =
+      programOutput({"timedatectl", "show", "-p", "NTP", "-p", "NTPSynchronized"}, std::chrono::seconds(2));
   if (!output) return std::nullopt;
   std::optional<bool> ntp;
   std::string synchronised;
