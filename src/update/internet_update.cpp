@@ -144,12 +144,13 @@ void InternetUpdate::logSetUp() {
   log.WriteLog("Временный каталог: " + m_services.tempDir + ".", kind::NoError, 0);
 }
 
-bool InternetUpdate::fetchQueueSource(const std::string& url, const std::string& file) {
+bool InternetUpdate::fetchQueueSource(const std::string& url, const std::string& file, bool lastChance) {
   try {
     m_counts.bytes += m_services.http.GetFile(url, file, MaxQueueSourceBytes);
     return true;
   } catch (const std::exception& error) {
-    ReportUpdateError(m_services.log, kind::Error, 3, error, url, &m_services.http.lastExchange());
+    ReportUpdateError(m_services.log, lastChance ? kind::Error : kind::NoError, lastChance ? 3 : 2, error, url,
+                      &m_services.http.lastExchange());
     return false;
   }
 }
@@ -192,7 +193,7 @@ bool InternetUpdate::fetchListFromAMirror(const std::string& listFile) {
   EventLog& log = m_services.log;
   for (m_mirror = 0; m_mirror < m_mirrors.size(); ++m_mirror) {
     log.WriteLog("Адрес обновления: " + mirror() + ".", kind::NoError, 1);
-    if (fetchQueueSource(mirror() + "drweb32.lst", listFile)) return true;
+    if (fetchQueueSource(mirror() + "drweb32.lst", listFile, m_mirror + 1 == m_mirrors.size())) return true;
     if (m_services.state.stopRequested) return false;
     if (m_mirror + 1 < m_mirrors.size())
       log.WriteLog("Список обновлений не получен с зеркала " + maskedAddress(mirror()) + ", пробуем следующее.",

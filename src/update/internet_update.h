@@ -98,8 +98,9 @@ private:
   void startRun();
   bool earlyEnd();
   void logSetUp();
-  // Fetches the update list or the page of links; a failure is reported and ends the run.
-  bool fetchQueueSource(const std::string& url, const std::string& file);
+  // Fetches the update list or the page of links; a failure is reported, as an error when no
+  // further mirror is left to try.
+  bool fetchQueueSource(const std::string& url, const std::string& file, bool lastChance = true);
   bool fetchList(DownloadQueue& queue);
   // Fetches the update list from the first mirror that has it, which then serves the files.
   bool fetchListFromAMirror(const std::string& listFile);

@@ -8,6 +8,7 @@ namespace vex {
 namespace {
 
 using ::testing::Contains;
+using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -44,11 +45,14 @@ TEST_F(MirrorFailoverTest, TheNextMirrorStepsIn) {
     const char* missingOnFirst;
     bool backupDead;
     bool updated;
+    const char* reason;               // the headline that tells why a mirror failed
+    std::vector<int> reasonKinds; // one per mirror that failed: an error only for the last
   };
   const Case cases[] = {
-      {"first dead", true, nullptr, false, true},
-      {"first lacks a file", false, "drw50002.vdb", false, true},
-      {"both dead", true, nullptr, true, false},
+      {"first dead", true, nullptr, false, true, "Ошибка #", {kind::NoError}},
+      {"first lacks a file", false, "drw50002.vdb", false, true,
+       "файл 'drw50002.vdb' отсутствует на сервере (HTTP 404).", {kind::NoError}},
+      {"both dead", true, nullptr, true, false, "Ошибка #", {kind::NoError, kind::Error}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +69,14 @@ TEST_F(MirrorFailoverTest, TheNextMirrorStepsIn) {
     EXPECT_EQ(runUpdateFrom(firstAddress + ";" + backupAddress), c.updated) << ::testing::PrintToString(ui.logTexts());
     EXPECT_TRUE(logged("Адрес обновления: " + firstAddress + "."));
     EXPECT_EQ(logged("Адрес обновления: " + backupAddress + "."), c.firstDead);
+    std::vector<int> reasonKinds;
+    for (const auto& line : ui.logLines())
+      if (line.text.find(c.reason) != std::string::npos) reasonKinds.push_back(line.kind);
+    EXPECT_EQ(reasonKinds, c.reasonKinds);
+    if (c.updated) {
+      EXPECT_THAT(ui.logLines(), Not(Contains(Field(&test::RecordingUiPort::LogLine::kind, kind::Error))))
+          << "a run that a further mirror saved logs no error";
+    }
     if (!c.updated) {
       EXPECT_FALSE(test::exists(bases + "drw50001.vdb"));
       continue;
