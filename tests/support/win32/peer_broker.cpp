@@ -32,6 +32,11 @@ std::string askPeerBroker(const std::vector<std::string>& words) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string request;
   for (const std::string& word : words) request += word + '\0';
+  // A broker that never answers fails the test rather than holding up the whole run; the
+  // wait outlasts the broker's own limit on a tool it runs (300 s).
+  const DWORD answerWithinMs = 330000;
+  if (socket != INVALID_SOCKET)
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&answerWithinMs), sizeof answerWithinMs);
   std::string reply;
   if (socket != INVALID_SOCKET && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
       ::send(socket, request.data(), static_cast<int>(request.size()), 0) == static_cast<int>(request.size()) &&
