@@ -114,13 +114,11 @@ std::optional<std::size_t> InternetUpdate::downloadFrom(const DownloadQueue& que
     const std::size_t i = from + at;
     const std::string& entry = queue.entries[i];
     if (outcome.error) {
-      // The reason is told either way; an error only when no further mirror is left to try.
       const bool failsOver = furtherMirror && !entry.starts_with('+') && !m_services.state.stopRequested;
       try {
         std::rethrow_exception(outcome.error);
       } catch (const std::exception& error) {
-        ReportUpdateError(log, failsOver ? kind::NoError : kind::Error, failsOver ? 2 : 3, error, entry,
-                          &outcome.exchange);
+        reportFetchFailure(error, entry, outcome.exchange, !failsOver);
       }
       if (failsOver) {
         failOver = i;

@@ -149,10 +149,15 @@ bool InternetUpdate::fetchQueueSource(const std::string& url, const std::string&
     m_counts.bytes += m_services.http.GetFile(url, file, MaxQueueSourceBytes);
     return true;
   } catch (const std::exception& error) {
-    ReportUpdateError(m_services.log, lastChance ? kind::Error : kind::NoError, lastChance ? 3 : 2, error, url,
-                      &m_services.http.lastExchange());
+    reportFetchFailure(error, url, m_services.http.lastExchange(), lastChance);
     return false;
   }
+}
+
+void InternetUpdate::reportFetchFailure(const std::exception& error, const std::string& what,
+                                        const HttpExchange& exchange, bool lastChance) {
+  ReportUpdateError(m_services.log, lastChance ? kind::Error : kind::NoError, lastChance ? 3 : 2, error, what,
+                    &exchange);
 }
 
 bool InternetUpdate::fetchList(DownloadQueue& queue) {
@@ -193,9 +198,10 @@ bool InternetUpdate::fetchListFromAMirror(const std::string& listFile) {
   EventLog& log = m_services.log;
   for (m_mirror = 0; m_mirror < m_mirrors.size(); ++m_mirror) {
     log.WriteLog("Адрес обновления: " + mirror() + ".", kind::NoError, 1);
-    if (fetchQueueSource(mirror() + "drweb32.lst", listFile, m_mirror + 1 == m_mirrors.size())) return true;
+    const bool lastMirror = m_mirror + 1 == m_mirrors.size();
+    if (fetchQueueSource(mirror() + "drweb32.lst", listFile, lastMirror)) return true;
     if (m_services.state.stopRequested) return false;
-    if (m_mirror + 1 < m_mirrors.size())
+    if (!lastMirror)
       log.WriteLog("Список обновлений не получен с зеркала " + maskedAddress(mirror()) + ", пробуем следующее.",
                    kind::NoError, 2);
   }

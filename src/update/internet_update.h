@@ -101,6 +101,9 @@ private:
   // Fetches the update list or the page of links; a failure is reported, as an error when no
   // further mirror is left to try.
   bool fetchQueueSource(const std::string& url, const std::string& file, bool lastChance = true);
+  // Reports why a fetch failed: always, and as an error only when no further mirror is left.
+  void reportFetchFailure(const std::exception& error, const std::string& what, const HttpExchange& exchange,
+                          bool lastChance);
   bool fetchList(DownloadQueue& queue);
   // Fetches the update list from the first mirror that has it, which then serves the files.
   bool fetchListFromAMirror(const std::string& listFile);
